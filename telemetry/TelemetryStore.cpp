@@ -41,7 +41,7 @@ namespace tvx::telemetry {
 
 void publishReading(const TelemetryReading& reading)
 {
-    if (reading.outcome == ReadingOutcome::Unreadable) {
+    if (reading.outcome == ReadingOutcome::Unreadable || reading.reader == "none") {
         return;
     }
     if (reading.gsensor) {
