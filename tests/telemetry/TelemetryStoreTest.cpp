@@ -21,6 +21,7 @@ TEST(TelemetryStore, ReadingPublishesAsItsOutcomeSays)
 {
     resetTelemetryStoreForTesting();
     TelemetryReading mov;
+    mov.reader = "mov";
     mov.outcome = ReadingOutcome::Telemetry;
     mov.fixes.resize(5);
     mov.gsensor = GSensorList(1);
@@ -29,14 +30,22 @@ TEST(TelemetryStore, ReadingPublishesAsItsOutcomeSays)
     ASSERT_EQ(gGSensorList()->size(), 1u);
 
     TelemetryReading none;
+    none.reader = "avi";
     none.outcome = ReadingOutcome::NoTelemetry;
     publishReading(none);
     EXPECT_TRUE(gGPSInfoList()->empty());
     EXPECT_EQ(gGSensorList()->size(), 1u) << "no telemetry leaves the G-sensor list as it was";
 
     TelemetryReading unreadable;
+    unreadable.reader = "mov";
     unreadable.outcome = ReadingOutcome::Unreadable;
     unreadable.fixes.resize(3);
     publishReading(unreadable);
     EXPECT_TRUE(gGPSInfoList()->empty()) << "an unreadable file replaces neither list";
+
+    TelemetryReading otherType;  // a movie type without telemetry: nothing is read
+    otherType.outcome = ReadingOutcome::NoTelemetry;
+    publishGPSInfoList(GpsInfoList(5));
+    publishReading(otherType);
+    EXPECT_EQ(gGPSInfoList()->size(), 5u);
 }
