@@ -1,0 +1,17 @@
+#pragma once
+// The "playlist" command of tvx-telemetry: read or write a playlist file from scripts.
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace tvx::tools {
+
+// args are the words after "playlist":
+//   FILE                 print the item URLs of FILE, one a line (an item without URL: empty line)
+//   --write OUT FILE...  write a playlist of the given movie files to OUT; relative paths are
+//                        made absolute, "file:" URLs are taken as they are
+// Returns 0 on success, 1 when a file cannot be read or written or is not a playlist (one line
+// on err), 2 for a usage error.
+int runPlaylistCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+} // namespace tvx::tools
