@@ -1,0 +1,99 @@
+#pragma once
+// The web view side of the map: loads our map page into the document's web view and
+// hands it the script texts of MapScripts.h. Results of the scripts are ignored.
+//
+// Scripts handed over while the page is loading are kept and run in order once the page
+// says it is ready (loadFinished's ok flag is not trusted), so nothing is lost to a
+// page that was still loading. A reload drops what was queued for the page before it,
+// as the fresh page would not have kept it anyway.
+
+#include "telemetry/Reading.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWebEngineView;
+
+namespace tvx::map {
+
+class MapBridge : public QObject {
+    Q_OBJECT
+public:
+    // The pause between removing the old line and sending the new route.
+    static constexpr int kRouteDelayMs = 500;
+
+    // mapView is not owned; the bridge does nothing once it is gone.
+    explicit MapBridge(QWebEngineView* mapView, QObject* parent = nullptr);
+    ~MapBridge() override;
+
+    QWebEngineView* mapView() const { return mMapView; }
+
+    // (Re)loads the page from the resources, without scroll bars. The tile layer comes
+    // from the QSettings keys "MapTileURL" and "MapTileAttribution" (read at each load;
+    // an empty URL means no tile layer and no tile request at all).
+    void loadMap();
+    void setCurrentCoordinateAtGMap(float latitude, float coordinateLongitude);
+    void removeCoordinateMakerAtGMap();
+    void setRouteAtGMap(const QString& script);
+    void delPreviousRouteAtMap();
+    void clearRouteAtGMap();
+
+    // A reading's map calls in order. Wait pauses kRouteDelayMs on a timer (never a
+    // sleep); the calls after it run when it fires. A newer performMapCalls, or
+    // cancelPendingRoute(), drops calls still waiting.
+    void performMapCalls(const std::vector<telemetry::MapCall>& calls,
+                         const std::optional<std::string>& routeScript);
+    void cancelPendingRoute();
+    bool hasPendingRoute() const { return !mWaitingCalls.empty(); }
+
+    // True once the page of the last load has said it is ready.
+    bool isPageReady() const { return mPageReady; }
+
+    // Test hook: evaluates script in the page (queued like any command while the page
+    // loads) and hands its value to callback.
+    void evaluateForTesting(const QString& script, std::function<void(const QVariant&)> callback);
+
+    // The page's address; qrc:/map/GMap.html.
+    static QString pageUrl();
+
+signals:
+    // The page of the last loadMap() has loaded and taken its tile settings.
+    void pageReady();
+    // Every script queued while the page loaded has been handed to it.
+    void scriptsFlushed();
+    // A route script has been handed to the page (or queued for it).
+    void routeSent();
+
+private:
+    struct Pending {
+        QString script;
+        std::function<void(const QVariant&)> callback;
+    };
+
+    void evaluate(const QString& script, std::function<void(const QVariant&)> callback = {});
+    void pollReady();
+    void becomeReady();
+    void runWaitingCalls();
+    void runCalls(std::vector<telemetry::MapCall> calls);
+
+    QPointer<QWebEngineView> mMapView;
+    QTimer mReadyPoll;
+    QTimer mRouteDelay;
+    bool mPageReady = false;
+    bool mLoadRequested = false;
+    unsigned mLoadGeneration = 0;
+    int mPollsLeft = 0;
+    std::vector<Pending> mQueue;
+    std::vector<telemetry::MapCall> mWaitingCalls;
+    std::optional<std::string> mWaitingRoute;
+};
+
+} // namespace tvx::map
