@@ -1,0 +1,36 @@
+#pragma once
+// Loads the form "FullScreenOverlayWindow" on first use and makes it a frameless,
+// half-transparent panel that is dragged by its background, with a play/pause button whose
+// picture does not change while it is pressed.
+
+#include <QObject>
+#include <QPointer>
+
+class QAbstractButton;
+class QWidget;
+
+namespace tvx::views {
+
+class FullScreenOverlayWindowController : public QObject {
+    Q_OBJECT
+public:
+    explicit FullScreenOverlayWindowController(QObject* parent = nullptr);
+    ~FullScreenOverlayWindowController() override;
+
+    // The overlay window, loaded on first call.
+    QWidget* window();
+    bool isWindowLoaded() const { return window_ != nullptr; }
+    QAbstractButton* playPauseButton() const { return playPauseButton_; }
+
+protected:
+    virtual void windowDidLoad();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QAbstractButton> playPauseButton_;
+    QPoint dragOffset_;
+    bool dragging_ = false;
+};
+
+} // namespace tvx::views
