@@ -1,0 +1,376 @@
+#include "playback/MpvMovie.h"
+
+#include <mpv/client.h>
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+
+namespace tvx::playback {
+
+namespace {
+
+// A rendered movie waits this long for its view's render context before it loads
+// without one (a window that is never shown must not keep the movie from loading).
+constexpr int kRenderWaitMs = 1500;
+
+enum PropertyId : uint64_t {
+    kPropDuration = 1,
+    kPropTimePos,
+    kPropEofReached,
+    kPropMute,
+    kPropVolume,
+    kPropContainerFps,
+    kPropEstimatedFps,
+};
+
+QString describeOpenFailure(const QUrl& url, int error)
+{
+    const QString name = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.toString();
+    const QString reason = QString::fromUtf8(mpv_error_string(error));
+    return QStringLiteral("The movie \"%1\" could not be opened: %2.").arg(name, reason);
+}
+
+} // namespace
+
+MpvMovie::MpvMovie(const QUrl& url, Output output, QObject* parent)
+    : Movie(parent), mUrl(url), mOutput(output)
+{
+    // mpv refuses to start under a locale whose numbers use a decimal comma.
+    std::setlocale(LC_NUMERIC, "C");
+    mMpv = mpv_create();
+    if (!mMpv) {
+        QTimer::singleShot(0, this, [this] { failOpen(QStringLiteral("The movie player could not be started.")); });
+        return;
+    }
+    mpv_set_option_string(mMpv, "vo", output == Output::Rendered ? "libmpv" : "null");
+    // Silence instead of failure where no sound device is present: a movie without a
+    // working output for any of its streams would otherwise end at once.
+    mpv_set_option_string(mMpv, "ao", "pipewire,pulse,alsa,null");
+    mpv_set_option_string(mMpv, "keep-open", "yes");
+    mpv_set_option_string(mMpv, "pause", "yes");
+    mpv_set_option_string(mMpv, "hwdec", "no");
+    mpv_set_option_string(mMpv, "input-default-bindings", "no");
+    mpv_set_option_string(mMpv, "input-vo-keyboard", "no");
+    mpv_set_option_string(mMpv, "osc", "no");
+    mpv_set_option_string(mMpv, "ytdl", "no");
+    mpv_set_option_string(mMpv, "load-scripts", "no");
+    mpv_set_option_string(mMpv, "config", "no");
+    mpv_set_option_string(mMpv, "terminal", "no");
+    mpv_set_option_string(mMpv, "audio-display", "no");
+    if (mpv_initialize(mMpv) < 0) {
+        mpv_terminate_destroy(mMpv);
+        mMpv = nullptr;
+        QTimer::singleShot(0, this, [this] { failOpen(QStringLiteral("The movie player could not be started.")); });
+        return;
+    }
+    mpv_observe_property(mMpv, kPropDuration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mMpv, kPropTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mMpv, kPropEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(mMpv, kPropMute, "mute", MPV_FORMAT_FLAG);
+    mpv_observe_property(mMpv, kPropVolume, "volume", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mMpv, kPropContainerFps, "container-fps", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mMpv, kPropEstimatedFps, "estimated-vf-fps", MPV_FORMAT_DOUBLE);
+    mpv_set_wakeup_callback(mMpv, &MpvMovie::wakeup, this);
+
+    mLoadState = 1000;
+    // Loading starts from the event loop, so a view can attach its render context
+    // first: mpv's video output needs it when the file's video starts.
+    if (output == Output::Rendered) {
+        QTimer::singleShot(kRenderWaitMs, this, [this] {
+            if (!mRenderAttached && !mFileLoadStarted) {
+                mpv_set_property_string(mMpv, "vo", "null");
+                startLoading();
+            }
+        });
+    } else {
+        QTimer::singleShot(0, this, &MpvMovie::startLoading);
+    }
+}
+
+MpvMovie::~MpvMovie()
+{
+    if (!mMpv)
+        return;
+    // Once this returns mpv runs no more wakeup callbacks for this object.
+    mpv_set_wakeup_callback(mMpv, nullptr, nullptr);
+    emit aboutToDestroyHandle();
+    mpv_terminate_destroy(mMpv);
+    mMpv = nullptr;
+}
+
+void MpvMovie::startLoading()
+{
+    if (!mMpv || mFileLoadStarted)
+        return;
+    mFileLoadStarted = true;
+    const QByteArray target = mUrl.isLocalFile() ? mUrl.toLocalFile().toUtf8() : mUrl.toString().toUtf8();
+    const char* args[] = {"loadfile", target.constData(), nullptr};
+    const int result = mpv_command(mMpv, args);
+    if (result < 0)
+        failOpen(describeOpenFailure(mUrl, result));
+}
+
+void MpvMovie::wakeup(void* context)
+{
+    // Called on one of mpv's threads: only hand the work to the GUI thread. The call is
+    // dropped by Qt if the movie is gone by then.
+    auto* movie = static_cast<MpvMovie*>(context);
+    QMetaObject::invokeMethod(movie, [movie] { movie->drainEventsQueued(); }, Qt::QueuedConnection);
+}
+
+void MpvMovie::renderContextAttached()
+{
+    mRenderAttached = true;
+    if (!mFileLoadStarted)
+        startLoading();
+}
+
+void MpvMovie::drainEventsQueued()
+{
+    QPointer<MpvMovie> self(this);
+    while (self && mMpv) {
+        mpv_event* event = mpv_wait_event(mMpv, 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+void MpvMovie::handleEvent(const mpv_event& event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE:
+        handlePropertyChange(event);
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        mFileLoaded = true;
+        if (mDuration >= 0.0)
+            setLoadState(kLoadStateLoaded);
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+        const int error = end && end->reason == MPV_END_FILE_REASON_ERROR ? end->error : 0;
+        if (!mFileLoaded) {
+            failOpen(describeOpenFailure(mUrl, error ? error : MPV_ERROR_LOADING_FAILED));
+        } else if (error) {
+            mLoadError = describeOpenFailure(mUrl, error);
+            setLoadState(kLoadStateError);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MpvMovie::handlePropertyChange(const mpv_event& event)
+{
+    const auto* property = static_cast<const mpv_event_property*>(event.data);
+    if (!property)
+        return;
+    const bool isDouble = property->format == MPV_FORMAT_DOUBLE && property->data;
+    const bool isFlag = property->format == MPV_FORMAT_FLAG && property->data;
+    const double number = isDouble ? *static_cast<const double*>(property->data) : 0.0;
+    const bool flag = isFlag && *static_cast<const int*>(property->data) != 0;
+
+    switch (event.reply_userdata) {
+    case kPropDuration:
+        if (isDouble && std::isfinite(number) && number >= 0.0) {
+            const bool first = mDuration < 0.0;
+            mDuration = number;
+            if (mFileLoaded && mLoadState != kLoadStateError && (first || mLoadState < kLoadStateLoaded))
+                setLoadState(kLoadStateLoaded);
+        }
+        break;
+    case kPropTimePos:
+        // While a seek is under way mpv has no position: keep the last one.
+        if (isDouble && std::isfinite(number))
+            mTime = std::max(0.0, number);
+        break;
+    case kPropEofReached:
+        if (!isFlag)
+            break;
+        if (flag && !mEnded) {
+            mEnded = true;
+            // Reaching the start while rewinding is not the end of the movie.
+            if (!mBackward)
+                emit didEnd();
+        } else if (!flag) {
+            mEnded = false;
+        }
+        break;
+    case kPropMute:
+        if (isFlag)
+            mMuted = flag;
+        break;
+    case kPropVolume:
+        if (isDouble)
+            mVolume = float(std::clamp(number / 100.0, 0.0, 1.0));
+        break;
+    case kPropContainerFps:
+        mContainerFps = isDouble ? number : 0.0;
+        break;
+    case kPropEstimatedFps:
+        mEstimatedFps = isDouble ? number : 0.0;
+        break;
+    default:
+        break;
+    }
+}
+
+void MpvMovie::failOpen(const QString& description)
+{
+    if (mLoadState == kLoadStateError)
+        return;
+    mLoadError = description;
+    mLoadState = kLoadStateError;
+    QPointer<MpvMovie> self(this);
+    emit openFailed(description);
+    if (self)
+        emit loadStateChanged();
+}
+
+void MpvMovie::setLoadState(int state)
+{
+    mLoadState = state;
+    emit loadStateChanged();
+}
+
+std::optional<double> MpvMovie::duration() const
+{
+    if (mLoadState < kLoadStateLoaded || mDuration < 0.0)
+        return std::nullopt;
+    return mDuration;
+}
+
+std::optional<double> MpvMovie::currentTime() const
+{
+    if (mLoadState == kLoadStateError)
+        return std::nullopt;
+    return mTime < 0.0 ? 0.0 : mTime;
+}
+
+void MpvMovie::setCurrentTime(double seconds)
+{
+    if (!mMpv || !std::isfinite(seconds))
+        return;
+    seconds = std::max(0.0, seconds);
+    if (mDuration >= 0.0)
+        seconds = std::min(seconds, mDuration);
+    mTime = seconds;
+    const QByteArray position = QByteArray::number(seconds, 'f', 6);
+    const char* args[] = {"seek", position.constData(), "absolute+exact", nullptr};
+    mpv_command_async(mMpv, 0, args);
+}
+
+void MpvMovie::applyDirection(bool backward)
+{
+    if (!mMpv || backward == mBackward)
+        return;
+    mBackward = backward;
+    mpv_set_property_string(mMpv, "play-dir", backward ? "-" : "+");
+    // The direction takes effect with the next seek: seek to where the picture is.
+    if (mFileLoaded) {
+        const QByteArray position = QByteArray::number(std::max(0.0, mTime), 'f', 6);
+        const char* args[] = {"seek", position.constData(), "absolute+exact", nullptr};
+        mpv_command_async(mMpv, 0, args);
+    }
+}
+
+void MpvMovie::setRate(float rate)
+{
+    if (!std::isfinite(rate))
+        return;
+    mRate = rate;
+    if (!mMpv)
+        return;
+    if (rate == 0.0f) {
+        mpv_set_property_string(mMpv, "pause", "yes");
+        return;
+    }
+    double speed = std::fabs(double(rate));
+    mpv_set_property(mMpv, "speed", MPV_FORMAT_DOUBLE, &speed);
+    applyDirection(rate < 0.0f);
+    mpv_set_property_string(mMpv, "pause", "no");
+}
+
+void MpvMovie::autoplay()
+{
+    if (mMpv && mRate != 0.0f)
+        mpv_set_property_string(mMpv, "pause", "no");
+}
+
+void MpvMovie::setMuted(bool muted)
+{
+    mMuted = muted;
+    if (mMpv)
+        mpv_set_property_string(mMpv, "mute", muted ? "yes" : "no");
+}
+
+void MpvMovie::setVolume(float volume)
+{
+    if (!std::isfinite(volume))
+        return;
+    mVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (!mMpv)
+        return;
+    double percent = double(mVolume) * 100.0;
+    mpv_set_property(mMpv, "volume", MPV_FORMAT_DOUBLE, &percent);
+}
+
+QImage MpvMovie::frameImage()
+{
+    if (!mMpv || !mFileLoaded)
+        return {};
+    const char* args[] = {"screenshot-raw", "video", nullptr};
+    mpv_node result{};
+    if (mpv_command_ret(mMpv, args, &result) < 0)
+        return {};
+    int64_t width = 0, height = 0, stride = 0;
+    const mpv_byte_array* bytes = nullptr;
+    QByteArray format;
+    if (result.format == MPV_FORMAT_NODE_MAP && result.u.list) {
+        const mpv_node_list* map = result.u.list;
+        for (int i = 0; i < map->num; ++i) {
+            const QByteArray key(map->keys[i]);
+            const mpv_node& value = map->values[i];
+            if (key == "w" && value.format == MPV_FORMAT_INT64)
+                width = value.u.int64;
+            else if (key == "h" && value.format == MPV_FORMAT_INT64)
+                height = value.u.int64;
+            else if (key == "stride" && value.format == MPV_FORMAT_INT64)
+                stride = value.u.int64;
+            else if (key == "format" && value.format == MPV_FORMAT_STRING)
+                format = value.u.string;
+            else if (key == "data" && value.format == MPV_FORMAT_BYTE_ARRAY)
+                bytes = value.u.ba;
+        }
+    }
+    QImage image;
+    const bool sane = width > 0 && height > 0 && width <= 16384 && height <= 16384 && stride >= width * 4
+                      && bytes && bytes->data && int64_t(bytes->size) >= stride * height;
+    if (sane && format == "bgr0") {
+        // bgr0 in memory is 0xffRRGGBB read as a little-endian word: Format_RGB32.
+        image = QImage(static_cast<const uchar*>(bytes->data), int(width), int(height), qsizetype(stride),
+                       QImage::Format_RGB32)
+                    .copy();
+    }
+    mpv_free_node_contents(&result);
+    return image;
+}
+
+double MpvMovie::frameRate() const
+{
+    if (mContainerFps > 0.0 && std::isfinite(mContainerFps))
+        return mContainerFps;
+    if (mEstimatedFps > 0.0 && std::isfinite(mEstimatedFps))
+        return mEstimatedFps;
+    return 0.0;
+}
+
+} // namespace tvx::playback

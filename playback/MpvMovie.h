@@ -1,0 +1,86 @@
+#pragma once
+// A Movie played by libmpv. The handle's events arrive through the wakeup callback,
+// which only posts a queued call; that call drains the event queue on the GUI thread
+// and turns mpv's properties into the Movie's load states, times and notices.
+// Pictures are drawn by MovieView through the render API (vo=libmpv).
+
+#include "playback/Movie.h"
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace tvx::playback {
+
+class MpvMovie : public Movie {
+    Q_OBJECT
+public:
+    enum class Output {
+        Rendered,  // frames go to a MovieView's render context
+        Hidden,    // frames are decoded but not shown (captures still work)
+    };
+
+    explicit MpvMovie(const QUrl& url, Output output = Output::Rendered, QObject* parent = nullptr);
+    ~MpvMovie() override;
+
+    QUrl url() const override { return mUrl; }
+    int loadState() const override { return mLoadState; }
+    QString loadError() const override { return mLoadError; }
+
+    std::optional<double> duration() const override;
+    std::optional<double> currentTime() const override;
+    void setCurrentTime(double seconds) override;
+
+    void setRate(float rate) override;
+    float rate() const override { return mRate; }
+    void autoplay() override;
+
+    bool muted() const override { return mMuted; }
+    void setMuted(bool muted) override;
+    float volume() const override { return mVolume; }
+    void setVolume(float volume) override;
+
+    QImage frameImage() override;
+    double frameRate() const override;
+
+    // For MovieView: the handle its render context is made from (null when mpv could
+    // not be started), and the notice that a render context now exists.
+    mpv_handle* handle() const { return mMpv; }
+    void renderContextAttached();
+
+signals:
+    // Sent from the destructor, before the handle goes: a render context made from it
+    // must be freed in the slot (connected directly).
+    void aboutToDestroyHandle();
+
+private:
+    static void wakeup(void* context);
+    void startLoading();
+    void drainEventsQueued();
+    void handleEvent(const mpv_event& event);
+    void handlePropertyChange(const mpv_event& event);
+    void failOpen(const QString& description);
+    void setLoadState(int state);
+    void applyDirection(bool backward);
+
+    mpv_handle* mMpv = nullptr;
+    QUrl mUrl;
+    Output mOutput = Output::Rendered;
+    int mLoadState = 0;
+    QString mLoadError;
+    bool mFileLoaded = false;
+    bool mEnded = false;
+
+    double mDuration = -1.0;
+    double mTime = -1.0;
+    float mRate = 0.0f;
+    bool mBackward = false;
+    bool mMuted = false;
+    float mVolume = 1.0f;
+    double mContainerFps = 0.0;
+    double mEstimatedFps = 0.0;
+
+    bool mRenderAttached = false;
+    bool mFileLoadStarted = false;
+};
+
+} // namespace tvx::playback

@@ -1,0 +1,279 @@
+// The libmpv movie on small movies made here with ffmpeg: load states, rates (backward
+// play too), sound, the end notice with the last frame kept, captures and failed opens.
+
+#include "playback/MpvMovie.h"
+#include "views/MovieView.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <clocale>
+#include <memory>
+
+using tvx::playback::Movie;
+using tvx::playback::MpvMovie;
+
+namespace {
+
+bool makeMovie(const QString& path, double seconds, const QString& size)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-y", "-f", "lavfi", "-i",
+                  QStringLiteral("testsrc=duration=%1:size=%2:rate=10").arg(seconds).arg(size), "-f", "lavfi", "-i",
+                  QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), "-c:v", "mjpeg", "-q:v", "5", "-c:a",
+                  "pcm_s16le", "-shortest", path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+bool waitLoaded(Movie& movie, int timeoutMs = 10000)
+{
+    return QTest::qWaitFor([&] { return movie.loadState() >= Movie::kLoadStateLoaded || movie.loadState() < 0; },
+                           timeoutMs)
+           && movie.loadState() >= Movie::kLoadStateLoaded;
+}
+
+} // namespace
+
+class MpvMovieTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void loadsWithDuration_data();
+    void loadsWithDuration();
+    void ratesMoveTheTime_data();
+    void ratesMoveTheTime();
+    void pauseHoldsTheTime();
+    void soundFollowsMuteAndVolume();
+    void endIsNoticedAndLastFrameKept();
+    void captureHasTheFrameSize();
+    void seekMovesTheTime();
+    void failedOpensAreReported_data();
+    void failedOpensAreReported();
+    void rendersIntoTheView();
+
+private:
+    QTemporaryDir mDir;
+    QString mMov;
+    QString mAvi;
+    QString mShort;
+};
+
+void MpvMovieTest::initTestCase()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    QVERIFY(mDir.isValid());
+    mMov = mDir.filePath("clip.MOV");
+    mAvi = mDir.filePath("clip.avi");
+    mShort = mDir.filePath("short.mov");
+    QVERIFY(makeMovie(mMov, 6, "320x240"));
+    QVERIFY(makeMovie(mAvi, 4, "176x144"));
+    QVERIFY(makeMovie(mShort, 1.5, "160x120"));
+    QFile text(mDir.filePath("notes.mov"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("These are not the frames you are looking for.\n");
+}
+
+void MpvMovieTest::loadsWithDuration_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("fps");
+    QTest::newRow("mov") << "clip.MOV" << 6.0 << 10.0;
+    QTest::newRow("avi") << "clip.avi" << 4.0 << 10.0;
+}
+
+void MpvMovieTest::loadsWithDuration()
+{
+    QFETCH(QString, name);
+    QFETCH(double, duration);
+    QFETCH(double, fps);
+    MpvMovie movie(QUrl::fromLocalFile(mDir.filePath(name)), MpvMovie::Output::Hidden);
+    QCOMPARE(movie.url(), QUrl::fromLocalFile(mDir.filePath(name)));
+    QVERIFY(movie.loadState() >= 0);
+    QVERIFY(movie.loadState() < Movie::kLoadStateLoaded);
+    QVERIFY(!movie.duration());
+    QVERIFY(waitLoaded(movie));
+    QVERIFY(movie.duration());
+    QVERIFY(qAbs(*movie.duration() - duration) < 0.15);
+    QTRY_VERIFY(movie.frameRate() > 0.0);
+    QVERIFY(qAbs(movie.frameRate() - fps) < 0.5);
+}
+
+void MpvMovieTest::ratesMoveTheTime_data()
+{
+    QTest::addColumn<float>("rate");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("minChange");  // over one second of wall time
+    QTest::addColumn<double>("maxChange");
+    QTest::newRow("play") << 1.0f << 0.0 << 0.5 << 1.6;
+    QTest::newRow("fast forward") << 2.5f << 0.0 << 1.6 << 3.2;
+    QTest::newRow("rewind") << -2.5f << 5.0 << -3.2 << -1.0;
+}
+
+void MpvMovieTest::ratesMoveTheTime()
+{
+    QFETCH(float, rate);
+    QFETCH(double, start);
+    QFETCH(double, minChange);
+    QFETCH(double, maxChange);
+    MpvMovie movie(QUrl::fromLocalFile(mMov), MpvMovie::Output::Hidden);
+    QVERIFY(waitLoaded(movie));
+    if (start > 0.0) {
+        movie.setCurrentTime(start);
+        QTRY_VERIFY(qAbs(*movie.currentTime() - start) < 0.2);
+        QTest::qWait(300);
+    }
+    movie.setRate(rate);
+    QCOMPARE(movie.rate(), rate);
+    // Let playback settle (a direction change restarts decoding), then measure.
+    QTest::qWait(400);
+    const double before = movie.currentTime().value_or(-1);
+    QTest::qWait(1000);
+    const double after = movie.currentTime().value_or(-1);
+    const double change = after - before;
+    QVERIFY2(change >= minChange && change <= maxChange,
+             qPrintable(QStringLiteral("from %1 to %2").arg(before).arg(after)));
+}
+
+void MpvMovieTest::pauseHoldsTheTime()
+{
+    MpvMovie movie(QUrl::fromLocalFile(mMov), MpvMovie::Output::Hidden);
+    QVERIFY(waitLoaded(movie));
+    movie.setRate(1.0f);
+    QTRY_VERIFY(movie.currentTime().value_or(0) > 0.3);
+    movie.setRate(0.0f);
+    QTest::qWait(200);
+    const double held = *movie.currentTime();
+    QTest::qWait(600);
+    QVERIFY(qAbs(*movie.currentTime() - held) < 0.05);
+}
+
+void MpvMovieTest::soundFollowsMuteAndVolume()
+{
+    MpvMovie movie(QUrl::fromLocalFile(mMov), MpvMovie::Output::Hidden);
+    QVERIFY(waitLoaded(movie));
+    QVERIFY(!movie.muted());
+    movie.setMuted(true);
+    QVERIFY(movie.muted());
+    QTest::qWait(100);
+    QVERIFY(movie.muted());
+    movie.setVolume(0.25f);
+    QTest::qWait(100);
+    QVERIFY(qAbs(movie.volume() - 0.25f) < 0.01f);
+    movie.setVolume(3.0f);
+    QTest::qWait(100);
+    QCOMPARE(movie.volume(), 1.0f);
+    movie.setMuted(false);
+    QTest::qWait(100);
+    QVERIFY(!movie.muted());
+}
+
+void MpvMovieTest::endIsNoticedAndLastFrameKept()
+{
+    MpvMovie movie(QUrl::fromLocalFile(mShort), MpvMovie::Output::Hidden);
+    QSignalSpy ended(&movie, &Movie::didEnd);
+    QVERIFY(waitLoaded(movie));
+    movie.setRate(1.0f);
+    movie.autoplay();
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(movie.currentTime().value_or(0) > 1.2);
+    QCOMPARE(movie.frameImage().size(), QSize(160, 120));
+    QTest::qWait(300);
+    QCOMPARE(ended.count(), 1);
+    // Played again from the start, the end is told again.
+    movie.setCurrentTime(0.5);
+    movie.setRate(1.0f);
+    QVERIFY(ended.wait(5000));
+}
+
+void MpvMovieTest::captureHasTheFrameSize()
+{
+    MpvMovie movie(QUrl::fromLocalFile(mMov), MpvMovie::Output::Hidden);
+    QVERIFY(movie.frameImage().isNull());
+    QVERIFY(waitLoaded(movie));
+    QImage frame;
+    QVERIFY(QTest::qWaitFor([&] { return !(frame = movie.frameImage()).isNull(); }, 5000));
+    QCOMPARE(frame.size(), QSize(320, 240));
+    QCOMPARE(frame.format(), QImage::Format_RGB32);
+    // testsrc is colourful: a capture of black or of garbage would be one colour.
+    QVERIFY(frame.pixel(10, 10) != frame.pixel(300, 200) || frame.pixel(160, 10) != frame.pixel(10, 10));
+}
+
+void MpvMovieTest::seekMovesTheTime()
+{
+    MpvMovie movie(QUrl::fromLocalFile(mMov), MpvMovie::Output::Hidden);
+    QVERIFY(waitLoaded(movie));
+    movie.setCurrentTime(3.5);
+    QCOMPARE(*movie.currentTime(), 3.5);
+    QTest::qWait(300);
+    QVERIFY(qAbs(*movie.currentTime() - 3.5) < 0.15);
+    movie.setCurrentTime(99.0);  // beyond the end: held at the end
+    QVERIFY(*movie.currentTime() <= 6.01);
+}
+
+void MpvMovieTest::failedOpensAreReported_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("not a movie") << "notes.mov";
+    QTest::newRow("missing file") << "gone.avi";
+}
+
+void MpvMovieTest::failedOpensAreReported()
+{
+    QFETCH(QString, name);
+    MpvMovie movie(QUrl::fromLocalFile(mDir.filePath(name)), MpvMovie::Output::Hidden);
+    QSignalSpy failed(&movie, &Movie::openFailed);
+    QSignalSpy loads(&movie, &Movie::loadStateChanged);
+    QVERIFY(failed.wait(5000));
+    QCOMPARE(failed.count(), 1);
+    const QString description = failed.at(0).at(0).toString();
+    QVERIFY2(description.contains(name), qPrintable(description));
+    QCOMPARE(movie.loadError(), description);
+    QCOMPARE(movie.loadState(), Movie::kLoadStateError);
+    QVERIFY(loads.count() >= 1);
+    QVERIFY(!movie.duration());
+    QVERIFY(movie.frameImage().isNull());
+    movie.setRate(1.0f);  // harmless on a failed movie
+    QTest::qWait(200);
+    QCOMPARE(failed.count(), 1);
+}
+
+void MpvMovieTest::rendersIntoTheView()
+{
+    tvx::views::MovieView view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto movie = std::make_unique<MpvMovie>(QUrl::fromLocalFile(mMov));
+    QSignalSpy drawn(&view, &tvx::views::MovieView::firstFrameDrawn);
+    view.setMovie(movie.get());
+    QVERIFY(waitLoaded(*movie));
+    movie->setRate(1.0f);
+    QVERIFY(drawn.count() > 0 || drawn.wait(5000));
+    QTRY_VERIFY(view.framesDrawn() > 3);
+    // The picture reached the widget: it is not all black.
+    const QImage shot = view.grabFramebuffer();
+    bool coloured = false;
+    for (int y = 0; y < shot.height() && !coloured; y += 7)
+        for (int x = 0; x < shot.width() && !coloured; x += 7)
+            coloured = qGray(shot.pixel(x, y)) > 40;
+    QVERIFY(coloured);
+    // Letterboxed: a 4:3 movie in a wider view keeps black bars at the sides.
+    view.resize(600, 300);
+    QTest::qWait(300);
+    const QImage wide = view.grabFramebuffer();
+    QCOMPARE(qGray(wide.pixel(5, wide.height() / 2)), 0);
+    // The movie may go before the view.
+    movie.reset();
+    QTest::qWait(100);
+    QCOMPARE(view.movie(), nullptr);
+    view.update();
+    QTest::qWait(100);
+}
+
+QTEST_MAIN(MpvMovieTest)
+#include "MpvMovieTest.moc"
