@@ -1,0 +1,75 @@
+#include "telemetry/RecordCodec.h"
+
+#include <cstring>
+
+namespace tvx::telemetry {
+namespace {
+constexpr std::size_t kFirstRangeEnd = 28;  // bytes 0-27 use key 1, bytes 28-51 key 2
+constexpr std::size_t kCheckedBytes = 50;
+
+std::array<uint8_t, kStoredRecordSize> bytesOf(const GPS_BINARY_INFO& record)
+{
+    std::array<uint8_t, kStoredRecordSize> bytes{};
+    std::memcpy(bytes.data(), &record, kStoredRecordSize);
+    return bytes;
+}
+} // namespace
+
+std::optional<GPS_BINARY_INFO> recordFromBytes(QByteArrayView bytes)
+{
+    if (bytes.size() < static_cast<qsizetype>(kStoredRecordSize)) {
+        return std::nullopt;
+    }
+    GPS_BINARY_INFO record{};
+    std::memcpy(&record, bytes.data(), kStoredRecordSize);
+    return record;
+}
+
+bool validateChecksum(GPS_BINARY_INFO record)
+{
+    const auto bytes = bytesOf(record);
+    uint8_t a = 0;
+    uint8_t b = 0;
+    for (std::size_t i = 0; i < kCheckedBytes; ++i) {
+        a = static_cast<uint8_t>(a + bytes[i]);
+        b = static_cast<uint8_t>(b + a);
+    }
+    const auto expected50 = static_cast<uint8_t>(255 - static_cast<uint8_t>(a + b));
+    return bytes[51] == b && bytes[50] == expected50;
+}
+
+GPS_BINARY_INFO descramble(GPS_BINARY_INFO stored)
+{
+    auto bytes = bytesOf(stored);
+    const uint8_t key1 = bytes[offsetof(GPS_BINARY_INFO, key1)];
+    const uint8_t key2 = bytes[offsetof(GPS_BINARY_INFO, key2)];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] ^= (i < kFirstRangeEnd) ? key1 : key2;
+    }
+    GPS_BINARY_INFO plain{};
+    std::memcpy(&plain, bytes.data(), kStoredRecordSize);
+    return plain;
+}
+
+GPS_NMEA_INFO decodeRecord(const GPS_BINARY_INFO& r)
+{
+    GPS_NMEA_INFO fix;
+    fix.sequenceNumber = r.sequenceNumber;
+    fix.day = r.dateWord & 0x1Fu;
+    fix.month = (r.dateWord >> 5) & 0x0Fu;
+    fix.year = (r.dateWord >> 9) & 0xFFFu;
+    fix.second = r.timeWord & 0x3Fu;
+    fix.minute = (r.timeWord >> 6) & 0x3Fu;
+    fix.hour = (r.timeWord >> 12) & 0x1Fu;
+    fix.status = r.fixFlag != 0 ? 'A' : 'V';
+    // Single precision on both steps: the labels and the route show these exact values.
+    fix.latitude = static_cast<float>(r.latitude) / 100000.0f;
+    fix.nsIndex = r.latitude < 0 ? 'S' : 'N';
+    fix.longitude = static_cast<float>(r.longitude) / 100000.0f;
+    fix.ewIndex = r.longitude < 0 ? 'W' : 'E';
+    fix.speedKnots = static_cast<float>(static_cast<double>(r.speed) * 0.019438444924422843);
+    fix.course = static_cast<float>(static_cast<double>(r.course) * 0.01);
+    return fix;
+}
+
+} // namespace tvx::telemetry
