@@ -1,0 +1,80 @@
+#include "tools/tvx-telemetry/Cli.h"
+
+#include "tools/tvx-telemetry/ExtractCommand.h"
+#include "tools/tvx-telemetry/OffsetCommand.h"
+#if TVX_HAVE_PLAYLIST_COMMAND
+#include "tools/tvx-telemetry/PlaylistCommand.h"
+#endif
+#include "tools/tvx-telemetry/TraceCommand.h"
+#include "tools/tvx-telemetry/Usage.h"
+
+namespace tvx::tools {
+
+int runTelemetryCli(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.isEmpty()) {
+        return usageError(err, QStringLiteral("no file given"));
+    }
+    const QString& first = args.front();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        out << helpText();
+        out.flush();
+        return 0;
+    }
+    if (first == QLatin1String("offset")) {
+        return runOffsetCommand(args.mid(1), out, err);
+    }
+    if (first == QLatin1String("trace")) {
+        return runTraceCommand(args.mid(1), out, err);
+    }
+    if (first == QLatin1String("playlist")) {
+#if TVX_HAVE_PLAYLIST_COMMAND
+        return runPlaylistCommand(args.mid(1), out, err);
+#else
+        return usageError(err, QStringLiteral("this build has no playlist command"));
+#endif
+    }
+
+    // A file that happens to be called like a command is given after "--".
+    ExportFormat format = ExportFormat::Json;
+    QStringList files;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& word = args[i];
+        if (optionsEnded || !word.startsWith(QLatin1Char('-')) || word == QLatin1String("-")) {
+            files.append(word);
+            continue;
+        }
+        if (word == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
+            out << helpText();
+            out.flush();
+            return 0;
+        }
+        QString formatName;
+        if (word == QLatin1String("--format")) {
+            if (i + 1 >= args.size()) {
+                return usageError(err, QStringLiteral("--format needs a name"));
+            }
+            formatName = args[++i];
+        } else if (word.startsWith(QLatin1String("--format="))) {
+            formatName = word.mid(9);
+        } else {
+            return usageError(err, QStringLiteral("unknown option %1").arg(word));
+        }
+        const std::optional<ExportFormat> parsed = parseExportFormat(formatName);
+        if (!parsed) {
+            return usageError(err, QStringLiteral("unknown format %1").arg(formatName));
+        }
+        format = *parsed;
+    }
+    if (files.isEmpty()) {
+        return usageError(err, QStringLiteral("no file given"));
+    }
+    return runExtractCommand(format, files, out, err);
+}
+
+} // namespace tvx::tools

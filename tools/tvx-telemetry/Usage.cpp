@@ -1,0 +1,95 @@
+#include "tools/tvx-telemetry/Usage.h"
+
+namespace tvx::tools {
+
+QString usageText()
+{
+    return QStringLiteral(
+        "usage: tvx-telemetry [--format json|csv|gpx|geojson] FILE...\n"
+        "       tvx-telemetry offset LAT LNG\n"
+        "       tvx-telemetry trace --duration D --times T1,T2,... FILE\n"
+        "       tvx-telemetry playlist FILE | playlist --write OUT FILE...\n"
+        "       tvx-telemetry --help\n");
+}
+
+QString helpText()
+{
+    return usageText() + QStringLiteral(R"(
+Prints the GPS and G-sensor telemetry a drive recorder hides in its MOV and AVI
+movies, as the player reads it when the movie is chosen in its playlist.
+
+Reading files (the reader is chosen by the extension, .mov or .avi in any case):
+  --format json     (default) one JSON object per file, each on a line of its own:
+                    file, reader ("mov", "avi", "none"), outcome ("telemetry",
+                    "no-telemetry", "unreadable"), fixes (every entry of the fix list:
+                    sequenceNumber, hour, minute, second, status, latitude, nsIndex,
+                    longitude, ewIndex, speedKnots, course, year, month, day, dateTime;
+                    latitude and longitude are degrees x 100 as recorded, dateTime is
+                    local time "YYYY-MM-DDTHH:MM:SS" or null), gsensor (the G-sensor
+                    samples gsX, gsY, gsZ in g, or null when the reading leaves the
+                    list as it was), plotRecordCount (the count the plot is redrawn
+                    with, or null), mapCalls (the map calls in order, "wait 0.5" where
+                    the half-second pause falls) and routeScript (the text, or null).
+                    Floats are written in the shortest form that reads back as the
+                    same 32-bit float.
+  --format csv      a header line, then one row per entry of each fix list:
+                    file,index,sequenceNumber,hour,minute,second,status,latitude,
+                    nsIndex,longitude,ewIndex,speedKnots,course,year,month,day,dateTime
+                    (index counts from 0 in each file; fields as in the JSON form,
+                    dateTime empty when there is none).
+  --format gpx      GPX 1.1, one track per file with one segment of its valid ('A')
+                    fixes at their recorded positions; times in UTC from the fix's own
+                    date and time fields (left out when they make no date); speed in
+                    knots and course in degrees as extensions in the namespace
+                    urn:tvx-player:gpx-extensions:1.
+  --format geojson  a FeatureCollection with one Feature per file: a LineString of its
+                    valid fixes ([longitude, latitude], recorded positions), null when
+                    it has fewer than two points; properties file, reader, outcome,
+                    points.
+  In GPX and GeoJSON a fix that repeats the point before it (the reader's stand-in
+  for a stale or damaged record) adds no point, and unreadable files have no track.
+
+offset LAT LNG
+  Whether the position (decimal degrees) lies in the region of the map offset, and
+  the position the map is given for it, with 9 decimals, as one JSON object:
+  inRegion, shifted, latitude, longitude.
+
+trace --duration D --times T1,T2,... FILE
+  Reads FILE, then runs the playback tick while playing a movie of D seconds at the
+  movie times T1, T2, ... in turn, starting from the blanked displays. One JSON
+  object per tick and line: t, currentTime and updateCount (after the tick),
+  fixIndex and sampleIndex (the records used, or null), selectedMovieCurrentTime,
+  every display by its name (currentTimeMovie, lblNSIndex, lblEWIndex,
+  lblLatitudeHour, lblLatitudeMin, lblLatitudeSec, lblLongitudeHour,
+  lblLongitudeMin, lblLongitudeSec, lblSpeed, gsXAxis, gsYAxis, gsZAxis: texts;
+  speedView: the gauge's speed; imgCompassMove: the compass turn in degrees;
+  imgLeftArrow, imgRightArrow, imgAcceleratingArrow, imgDecceleratingArrow: picture
+  names; null for a display never set), plotCursor (the plot's last time cursor)
+  and marker (null when not refreshed, {"set": null} when only removed,
+  {"set": [lat, lng]} when placed again at the shifted position).
+
+playlist FILE                 prints the movie URLs of a playlist file, one a line
+playlist --write OUT FILE...  writes a playlist of the given movies to OUT
+
+Exit status: 0 when every file was read (a file without telemetry is no error),
+1 when a file could not be opened or read (one line on standard error each; the
+other files are still done), 2 for a usage error.
+)");
+}
+
+int usageError(QTextStream& err, const QString& message)
+{
+    err << "tvx-telemetry: " << message << '\n' << usageText();
+    err.flush();
+    return 2;
+}
+
+void reportUnreadable(QTextStream& err, const FileReading& fileReading)
+{
+    QString reason = fileReading.reading.errorString;
+    reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    err << "tvx-telemetry: " << fileReading.file << ": " << reason << '\n';
+    err.flush();
+}
+
+} // namespace tvx::tools
