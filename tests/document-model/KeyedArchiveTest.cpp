@@ -1,0 +1,98 @@
+#include "document/KeyedArchive.h"
+
+#include <gtest/gtest.h>
+
+using namespace tvx::document;
+
+namespace {
+
+QList<PlaylistItem> itemsOf(const QStringList& urls)
+{
+    QList<PlaylistItem> items;
+    for (const QString& url : urls)
+        items.append(url.isEmpty() ? PlaylistItem() : PlaylistItem(QUrl(url)));
+    return items;
+}
+
+struct RoundTripCase {
+    const char* name;
+    QStringList urls;  // an empty string stands for an item without URL
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
+class PlaylistRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(PlaylistRoundTrip, ReadsBackTheSameURLsInOrder)
+{
+    const QList<PlaylistItem> items = itemsOf(GetParam().urls);
+    const QByteArray data = KeyedArchive::archivePlaylist(items);
+    ASSERT_TRUE(data.startsWith("bplist00"));
+    const PlaylistArchiveOutcome outcome = KeyedArchive::unarchivePlaylist(data);
+    ASSERT_TRUE(outcome.ok) << outcome.errorDescription.toStdString();
+    ASSERT_EQ(outcome.items.size(), items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        EXPECT_EQ(outcome.items[i].URL(), items[i].URL()) << i;
+    // Saving what was read writes the same file again.
+    EXPECT_EQ(KeyedArchive::archivePlaylist(outcome.items), data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaylistRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"Empty", {}},
+        RoundTripCase{"One", {"file:///home/u/a.MOV"}},
+        RoundTripCase{"OrderAndDuplicates",
+                      {"file:///home/u/b.AVI", "file:///home/u/a.MOV", "file:///home/u/b.AVI"}},
+        RoundTripCase{"SpacesAndNonAscii",
+                      {"file:///home/u/drive%201.MOV", QString::fromUtf8("file:///home/u/\xC3\xA9t\xC3\xA9.MOV")}},
+        RoundTripCase{"ItemWithoutURL", {"file:///a.MOV", "", "file:///b.MOV"}},
+        RoundTripCase{"NotAFileURL", {"https://example.org/x.MOV"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlaylistRoundTrip, ManyItemsNeedWiderReferences)
+{
+    // More than 255 objects: references and offsets no longer fit in one byte.
+    QStringList urls;
+    for (int i = 0; i < 400; ++i)
+        urls.append(QStringLiteral("file:///movies/%1.MOV").arg(i));
+    const PlaylistArchiveOutcome outcome = KeyedArchive::unarchivePlaylist(KeyedArchive::archivePlaylist(itemsOf(urls)));
+    ASSERT_TRUE(outcome.ok);
+    ASSERT_EQ(outcome.items.size(), 400);
+    EXPECT_EQ(outcome.items[399].URL(), QUrl(QStringLiteral("file:///movies/399.MOV")));
+}
+
+TEST(PlaylistItemArchive, SingleItemRootRoundTrips)
+{
+    const PlaylistItem item(QUrl(QStringLiteral("file:///home/u/a.MOV")));
+    const QByteArray data = KeyedArchive::archivePlaylistItem(item);
+    const PlaylistItemArchiveOutcome one = KeyedArchive::unarchivePlaylistItem(data);
+    ASSERT_TRUE(one.ok);
+    EXPECT_EQ(one.item, item);
+
+    const PlaylistArchiveOutcome either = KeyedArchive::unarchivePlaylistItems(data);
+    ASSERT_TRUE(either.ok);
+    EXPECT_EQ(either.items, QList<PlaylistItem>{item});
+
+    const PlaylistItemArchiveOutcome none = KeyedArchive::unarchivePlaylistItem(KeyedArchive::archivePlaylistItem(PlaylistItem()));
+    ASSERT_TRUE(none.ok);
+    EXPECT_FALSE(none.item.hasURL());
+}
+
+TEST(PlaylistItemArchive, RootFormsAreNotMixedUp)
+{
+    const QByteArray itemRoot = KeyedArchive::archivePlaylistItem(PlaylistItem(QUrl(QStringLiteral("file:///a.MOV"))));
+    const QByteArray arrayRoot = KeyedArchive::archivePlaylist(itemsOf({"file:///a.MOV", "file:///b.MOV"}));
+
+    // A document whose root is not an array is not a playlist.
+    const PlaylistArchiveOutcome asPlaylist = KeyedArchive::unarchivePlaylist(itemRoot);
+    EXPECT_FALSE(asPlaylist.ok);
+    EXPECT_EQ(asPlaylist.errorDescription, QString::fromLatin1(kNotAPlaylistMessage));
+    EXPECT_FALSE(KeyedArchive::unarchivePlaylistItem(arrayRoot).ok);
+
+    const PlaylistArchiveOutcome either = KeyedArchive::unarchivePlaylistItems(arrayRoot);
+    ASSERT_TRUE(either.ok);
+    EXPECT_EQ(either.items.size(), 2);
+}
+
+} // namespace
