@@ -14,13 +14,14 @@
 #include <QString>
 #include <QTimer>
 #include <QVariant>
+#include <QWebEngineView>
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-class QWebEngineView;
+
 
 namespace tvx::map {
 
@@ -88,7 +89,6 @@ private:
     QTimer mReadyPoll;
     QTimer mRouteDelay;
     bool mPageReady = false;
-    bool mLoadRequested = false;
     unsigned mLoadGeneration = 0;
     int mPollsLeft = 0;
     std::vector<Pending> mQueue;

@@ -1,0 +1,238 @@
+#include "map/MapBridge.h"
+
+#include "map/MapScripts.h"
+
+#include <QColor>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QtDebug>
+
+#include <syslog.h>
+
+#include <utility>
+
+namespace tvx::map {
+
+namespace {
+
+constexpr int kReadyPollMs = 40;
+// Gives up asking after this many polls (about 30 s); queued scripts stay queued.
+constexpr int kReadyPolls = 750;
+
+const char* const kTileUrlKey = "MapTileURL";
+const char* const kTileAttributionKey = "MapTileAttribution";
+const char* const kDefaultTileUrl = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+const char* const kDefaultTileAttribution = "\u00a9 OpenStreetMap contributors";
+
+// The page's own background, so a reload does not flash white.
+const QColor kPageBackground(0xee, 0xf1, 0xf4);
+
+// The page's tile settings as a call whose arguments are JSON strings: nothing in a
+// setting can end the string and become script.
+QString tileScript()
+{
+    const QSettings settings;
+    const QString url = settings.value(kTileUrlKey, QString::fromUtf8(kDefaultTileUrl)).toString();
+    const QString attribution =
+        settings.value(kTileAttributionKey, QString::fromUtf8(kDefaultTileAttribution)).toString();
+    const QByteArray args = QJsonDocument(QJsonArray{url, attribution}).toJson(QJsonDocument::Compact);
+    // Strip the array brackets: what is left is two argument literals.
+    return QStringLiteral("tvxSetTiles(%1);").arg(QString::fromUtf8(args.mid(1, args.size() - 2)));
+}
+
+} // namespace
+
+MapBridge::MapBridge(QWebEngineView* mapView, QObject* parent)
+    : QObject(parent), mMapView(mapView)
+{
+    mReadyPoll.setInterval(kReadyPollMs);
+    connect(&mReadyPoll, &QTimer::timeout, this, &MapBridge::pollReady);
+    mRouteDelay.setSingleShot(true);
+    mRouteDelay.setInterval(kRouteDelayMs);
+    connect(&mRouteDelay, &QTimer::timeout, this, &MapBridge::runWaitingCalls);
+}
+
+MapBridge::~MapBridge() = default;
+
+QString MapBridge::pageUrl()
+{
+    return QStringLiteral("qrc:/map/GMap.html");
+}
+
+void MapBridge::loadMap()
+{
+    if (!mMapView)
+        return;
+    // Whatever was queued for the page being replaced would be gone with it.
+    std::vector<Pending> dropped;
+    dropped.swap(mQueue);
+    for (const Pending& pending : dropped) {
+        if (pending.callback)
+            pending.callback(QVariant());
+    }
+
+    ++mLoadGeneration;
+    mPageReady = false;
+    mPollsLeft = kReadyPolls;
+
+    QWebEnginePage* page = mMapView->page();
+    page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    page->setBackgroundColor(kPageBackground);
+    // The load number tells this load's page from the one before it, which may still
+    // answer the readiness query while the new one is on its way.
+    QUrl url(pageUrl());
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("load"), QString::number(mLoadGeneration));
+    url.setQuery(query);
+    mMapView->setUrl(url);
+    mReadyPoll.start();
+}
+
+void MapBridge::pollReady()
+{
+    if (!mMapView || mPageReady) {
+        mReadyPoll.stop();
+        return;
+    }
+    if (--mPollsLeft < 0) {
+        mReadyPoll.stop();
+        qWarning("Error: the map page did not load");
+        syslog(LOG_ERR, "Error: the map page did not load");
+        return;
+    }
+    const unsigned generation = mLoadGeneration;
+    const QString expected = QStringLiteral("?load=%1").arg(generation);
+    QPointer<MapBridge> self(this);
+    mMapView->page()->runJavaScript(
+        QStringLiteral("(window.tvxReady === true) ? String(location.search) : ''"),
+        [self, generation, expected](const QVariant& result) {
+            if (!self || self->mPageReady || generation != self->mLoadGeneration)
+                return;
+            if (result.toString() == expected)
+                self->becomeReady();
+        });
+}
+
+void MapBridge::becomeReady()
+{
+    mReadyPoll.stop();
+    mPageReady = true;
+    QWebEnginePage* page = mMapView->page();
+    page->runJavaScript(tileScript());
+    std::vector<Pending> queued;
+    queued.swap(mQueue);
+    for (Pending& pending : queued)
+        evaluate(pending.script, std::move(pending.callback));
+    emit pageReady();
+    if (!queued.empty())
+        emit scriptsFlushed();
+}
+
+void MapBridge::evaluate(const QString& script, std::function<void(const QVariant&)> callback)
+{
+    if (!mMapView) {
+        if (callback)
+            callback(QVariant());
+        return;
+    }
+    if (!mPageReady) {
+        mQueue.push_back(Pending{script, std::move(callback)});
+        return;
+    }
+    if (callback)
+        mMapView->page()->runJavaScript(script, std::move(callback));
+    else
+        mMapView->page()->runJavaScript(script);
+}
+
+void MapBridge::setCurrentCoordinateAtGMap(float latitude, float coordinateLongitude)
+{
+    evaluate(QString::fromStdString(markerScript(latitude, coordinateLongitude)));
+}
+
+void MapBridge::removeCoordinateMakerAtGMap()
+{
+    evaluate(QString::fromLatin1(kRemoveMarkerScript));
+}
+
+void MapBridge::setRouteAtGMap(const QString& script)
+{
+    evaluate(script);
+    emit routeSent();
+}
+
+void MapBridge::delPreviousRouteAtMap()
+{
+    evaluate(QString::fromLatin1(kDelPreviousRouteScript));
+}
+
+void MapBridge::clearRouteAtGMap()
+{
+    evaluate(QString::fromLatin1(kClearRouteScript));
+}
+
+void MapBridge::performMapCalls(const std::vector<telemetry::MapCall>& calls,
+                                const std::optional<std::string>& routeScript)
+{
+    cancelPendingRoute();
+    mWaitingRoute = routeScript;
+    runCalls(calls);
+}
+
+void MapBridge::cancelPendingRoute()
+{
+    mRouteDelay.stop();
+    mWaitingCalls.clear();
+    mWaitingRoute.reset();
+}
+
+void MapBridge::runWaitingCalls()
+{
+    std::vector<telemetry::MapCall> calls;
+    calls.swap(mWaitingCalls);
+    runCalls(std::move(calls));
+}
+
+void MapBridge::runCalls(std::vector<telemetry::MapCall> calls)
+{
+    using telemetry::MapCall;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        switch (calls[i]) {
+        case MapCall::LoadMap:
+            loadMap();
+            break;
+        case MapCall::ClearRouteAtGMap:
+            clearRouteAtGMap();
+            break;
+        case MapCall::DelPreviousRouteAtMap:
+            delPreviousRouteAtMap();
+            break;
+        case MapCall::SetRouteAtGMap:
+            if (mWaitingRoute)
+                setRouteAtGMap(QString::fromStdString(*mWaitingRoute));
+            break;
+        case MapCall::Wait:
+            mWaitingCalls.assign(calls.begin() + static_cast<std::ptrdiff_t>(i) + 1, calls.end());
+            if (!mWaitingCalls.empty()) {
+                mRouteDelay.start();
+                return;
+            }
+            break;
+        }
+    }
+    mWaitingCalls.clear();
+    mWaitingRoute.reset();
+}
+
+void MapBridge::evaluateForTesting(const QString& script, std::function<void(const QVariant&)> callback)
+{
+    evaluate(script, std::move(callback));
+}
+
+} // namespace tvx::map
