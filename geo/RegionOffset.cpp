@@ -21,11 +21,9 @@ bool isInOffsetRegion(double latitude, double longitude)
     return (plainMaskByte(p) & (0x80 >> (k & 7))) != 0;
 }
 
-bool applyRegionOffset(double& latitude, double& longitude)
+bool interpolateRegionOffset(double& latitude, double& longitude)
 {
-    if (!isInOffsetRegion(latitude, longitude))
-        return false;
-    if (latitude < 18.0 || latitude > 54.0 || longitude < 72.0 || longitude > 135.0)
+    if (!(latitude >= 18.0 && latitude <= 54.0 && longitude >= 72.0 && longitude <= 135.0))
         return false;
     const double i = std::floor(latitude);
     const double j = std::floor(longitude);
@@ -33,15 +31,18 @@ bool applyRegionOffset(double& latitude, double& longitude)
     const double fx = longitude - j;
     const int row = static_cast<int>(i) - kGridFirstLatitude;
     const int column = static_cast<int>(j) - kGridFirstLongitude;
-    const RegionOffsetGrid& grid = gRegionOffsetGrid();
-    // Latitude is below 54 here, so row + 1 <= 36 always exists. At a longitude of exactly
-    // 135 the east column would be 64, beyond the grid: its weight is zero, so it is not
-    // read at all.
+    // The mask ends below 54 N, so a transformed position always has a row above it; a
+    // latitude of exactly 54 that gets here directly has no weight on it either.
+    const bool hasNorth = row + 1 < kGridRows;
+    // At a longitude of exactly 135 the east column would be 64, beyond the grid: its
+    // weight is zero, so it is not read at all.
     const bool hasEast = column + 1 < kGridColumns;
-    const RegionOffsetNode a = grid[row * kGridColumns + column];
-    const RegionOffsetNode c = grid[(row + 1) * kGridColumns + column];
-    const RegionOffsetNode b = hasEast ? grid[row * kGridColumns + column + 1] : RegionOffsetNode{};
-    const RegionOffsetNode d = hasEast ? grid[(row + 1) * kGridColumns + column + 1] : RegionOffsetNode{};
+    const RegionOffsetGrid& grid = gRegionOffsetGrid();
+    const auto at = [&grid](int r, int c) { return grid[std::size_t(r) * kGridColumns + std::size_t(c)]; };
+    const RegionOffsetNode a = at(row, column);
+    const RegionOffsetNode b = hasEast ? at(row, column + 1) : RegionOffsetNode{};
+    const RegionOffsetNode c = hasNorth ? at(row + 1, column) : RegionOffsetNode{};
+    const RegionOffsetNode d = hasNorth && hasEast ? at(row + 1, column + 1) : RegionOffsetNode{};
     const double wA = (1.0 - fy) * (1.0 - fx);
     const double wB = (1.0 - fy) * fx;
     const double wC = fy * (1.0 - fx);
@@ -52,6 +53,13 @@ bool applyRegionOffset(double& latitude, double& longitude)
     latitude = newLatitude;
     longitude = newLongitude;
     return true;
+}
+
+bool applyRegionOffset(double& latitude, double& longitude)
+{
+    if (!isInOffsetRegion(latitude, longitude))
+        return false;
+    return interpolateRegionOffset(latitude, longitude);
 }
 
 } // namespace tvx::geo

@@ -27,4 +27,8 @@ const RegionOffsetGrid& gRegionOffsetGrid();
 void regionShiftedPosition(double latitude, double longitude, double& shiftedLatitude,
                            double& shiftedLongitude);
 
+// The bilinear interpolation of the grid at a position from 18 to 54 N and 72 to 135 E
+// (ends included); false, with both left as they are, elsewhere. Does not look at the mask.
+bool interpolateRegionOffset(double& latitude, double& longitude);
+
 } // namespace tvx::geo
