@@ -4,7 +4,10 @@
 The region is the 1:10m admin-0 polygon of mainland China as published in the npm
 package world-atlas (countries-10m.json, feature id "156"); Taiwan, Hong Kong and Macao
 are features of their own and stay outside. A cell of 1/128 degree belongs to the region
-when its centre lies inside the polygon (even-odd rule over all rings).
+when its centre lies inside one of the feature's polygons (inside its outer ring and
+outside its holes). Polygons are taken one at a time: at this scale an island's polygon
+can lie inside the coarse mainland ring, and an even-odd rule over all rings at once would
+cut such islands out (Xiamen would be lost).
 
 Run once, with world-atlas installed somewhere outside the repository:
     npm install --prefix /tmp/atlas world-atlas
@@ -53,13 +56,14 @@ def ring_points(ring, arcs):
     return points
 
 
-def feature_rings(topology, feature_id):
+def feature_polygons(topology, feature_id):
+    """The feature's polygons, each a list of rings (outer ring first, then holes)."""
     arcs = decode_arcs(topology)
     for geometry in topology["objects"]["countries"]["geometries"]:
         if str(geometry.get("id")) != feature_id:
             continue
         polygons = geometry["arcs"] if geometry["type"] == "MultiPolygon" else [geometry["arcs"]]
-        return [ring_points(ring, arcs) for polygon in polygons for ring in polygon]
+        return [[ring_points(ring, arcs) for ring in polygon] for polygon in polygons]
     raise SystemExit("feature %s not found" % feature_id)
 
 
@@ -83,20 +87,28 @@ def row_crossings(rings):
     return crossings
 
 
-def row_runs(xs):
-    """Runs (first cell, count) of cells whose centre lies between pairs of crossings."""
+def row_spans(xs):
+    """Cell spans [first, last] whose centres lie between pairs of crossings."""
     xs = sorted(xs)
-    runs = []
+    spans = []
     for west, east in zip(xs[0::2], xs[1::2]):
         # Cell k's centre is WEST + (k + 0.5) * CELL; inside when west < centre < east.
         first = max(0, math.floor((west - WEST) / CELL - 0.5) + 1)
         last = min(COLUMNS - 1, math.ceil((east - WEST) / CELL - 0.5) - 1)
         if last >= first:
-            if runs and runs[-1][0] + runs[-1][1] == first:
-                runs[-1] = (runs[-1][0], runs[-1][1] + last - first + 1)
-            else:
-                runs.append((first, last - first + 1))
-    return runs
+            spans.append((first, last))
+    return spans
+
+
+def union_runs(spans):
+    """Overlapping or touching spans merged into runs (first cell, count)."""
+    runs = []
+    for first, last in sorted(spans):
+        if runs and first <= runs[-1][1] + 1:
+            runs[-1] = (runs[-1][0], max(runs[-1][1], last))
+        else:
+            runs.append((first, last))
+    return [(first, last - first + 1) for first, last in runs]
 
 
 def main():
@@ -104,8 +116,10 @@ def main():
         raise SystemExit(__doc__)
     with open(sys.argv[1], encoding="utf-8") as source:
         topology = json.load(source)
-    rings = feature_rings(topology, FEATURE_ID)
-    crossings = row_crossings(rings)
+    spans = [[] for _ in range(ROWS)]
+    for polygon in feature_polygons(topology, FEATURE_ID):
+        for row, xs in enumerate(row_crossings(polygon)):
+            spans[row].extend(row_spans(xs))
     cells = 0
     with open(sys.argv[2], "w", encoding="ascii") as out:
         out.write("# Region mask: cells of 1/128 degree whose centre lies in mainland China\n")
@@ -113,7 +127,7 @@ def main():
         out.write("# Made by tools/region-mask/make_region_mask.py. Each line: row, then pairs of\n")
         out.write("# first cell and cell count; row 0 starts at 18 N, cell 0 at 72 E.\n")
         for row in range(ROWS):
-            runs = row_runs(crossings[row])
+            runs = union_runs(spans[row])
             if not runs:
                 continue
             cells += sum(count for _, count in runs)
