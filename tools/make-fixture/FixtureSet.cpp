@@ -1,0 +1,230 @@
+#include "tools/make-fixture/FixtureSet.h"
+
+#include "tools/make-fixture/FramePainter.h"
+#include "tools/make-fixture/MovieWriters.h"
+#include "tools/make-fixture/TelemetryPlan.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tvx::fixture {
+namespace {
+
+bool isAvi(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QStringLiteral("avi"), Qt::CaseInsensitive) == 0;
+}
+
+bool writeJson(const QString& moviePath, const WrittenMovie& m, QString* error)
+{
+    QJsonArray fixes;
+    for (const WrittenFix& f : m.fixes) {
+        QJsonObject o;
+        o[QStringLiteral("sequenceNumber")] = int(f.sequenceNumber);
+        o[QStringLiteral("status")] = f.valid ? QStringLiteral("A") : QStringLiteral("V");
+        o[QStringLiteral("latitude")] = f.latitude();
+        o[QStringLiteral("longitude")] = f.longitude();
+        o[QStringLiteral("speedKnots")] = f.speedKnots();
+        o[QStringLiteral("course")] = f.course();
+        o[QStringLiteral("time")] = f.time.toString(Qt::ISODate);
+        o[QStringLiteral("damaged")] = f.damaged;
+        fixes.append(o);
+    }
+    QJsonArray samples;
+    for (const WrittenSample& s : m.gsensor)
+        samples.append(QJsonArray{s.g[0], s.g[1], s.g[2]});
+    QJsonObject root;
+    root[QStringLiteral("seconds")] = m.seconds;
+    root[QStringLiteral("frames")] = m.frames;
+    root[QStringLiteral("fixes")] = fixes;
+    root[QStringLiteral("gsensor")] = samples;
+    QFile file(moviePath + QStringLiteral(".json"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) < 0) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(file.fileName());
+        return false;
+    }
+    return true;
+}
+
+FixtureOptions small(int seconds)
+{
+    FixtureOptions o;
+    o.durationSeconds = seconds;
+    o.fps = 5;
+    o.frameSize = QSize(160, 90);
+    return o;
+}
+
+} // namespace
+
+FixtureOptions demoOptions()
+{
+    FixtureOptions o;
+    o.durationSeconds = 60;
+    o.fps = 12;
+    o.frameSize = QSize(640, 360);
+    o.drive = DriveKind::City;
+    o.region = Region::Tokyo;
+    o.sampleRate = 16000;
+    return o;
+}
+
+std::vector<FixtureSpec> fixtureSet()
+{
+    std::vector<FixtureSpec> set;
+    auto add = [&set](const QString& name, const QString& what, FixtureOptions o) {
+        set.push_back({name, what, o});
+    };
+
+    FixtureOptions ten = small(10);
+    ten.fps = 10;
+    ten.frameSize = QSize(320, 180);
+    add("drive10.MOV", "10 s town drive in Tokyo, 320x180 at 10 fps, mono 8000 Hz 'twos'", ten);
+    add("drive10.AVI", "the same drive as AVI", ten);
+
+    FixtureOptions wrap = small(20);
+    wrap.startSequence = 240;
+    add("wrap.MOV", "20 s, counters start at 240 and wrap from 255 to 0 after 16 fixes", wrap);
+    add("wrap.AVI", "the same as AVI", wrap);
+
+    FixtureOptions middle = small(10);
+    middle.startSequence = 100;
+    add("counter-128.MOV", "10 s, counters 100 to 149: one block's newest start at 130 after 125-129", middle);
+
+    FixtureOptions failing = small(10);
+    failing.failingRecords = true;
+    add("failing-records.MOV", "10 s; every 7th fix (3, 10, 17 ...) fails its check in its own block, "
+        "and a fifth of the older records in every block fail", failing);
+    add("failing-records.AVI", "10 s; the records of fixes 3, 10, 17 ... fail their check", failing);
+
+    FixtureOptions shuffled = small(10);
+    shuffled.shuffle = true;
+    add("shuffled.MOV", "10 s; records of each block in random order, some older ones repeated", shuffled);
+
+    FixtureOptions far = small(10);
+    far.farFirstFix = true;
+    add("far-first-fix.MOV", "10 s; the first fix lies 8 degrees north of the rest of the drive", far);
+    add("far-first-fix.AVI", "the same as AVI", far);
+
+    FixtureOptions noFix = small(10);
+    noFix.noFix = true;
+    add("no-fix.MOV", "10 s; every record has status V (no fix), position and speed 0", noFix);
+    add("no-fix.AVI", "the same as AVI", noFix);
+
+    FixtureOptions plain = small(5);
+    plain.noTelemetry = true;
+    add("no-telemetry.MOV", "5 s plain movie: no blocks after the sound chunks", plain);
+    add("no-telemetry.AVI", "5 s plain movie: no records at the indexed distance", plain);
+
+    FixtureOptions china = small(10);
+    china.region = Region::China;
+    add("china.MOV", "10 s drive on the Bund, Shanghai (inside the mainland offset region)", china);
+    add("china.AVI", "the same as AVI", china);
+    FixtureOptions taiwan = small(10);
+    taiwan.region = Region::Taiwan;
+    add("taiwan.MOV", "10 s drive in Xinyi, Taipei", taiwan);
+    add("taiwan.AVI", "the same as AVI", taiwan);
+
+    FixtureOptions stereo = small(5);
+    stereo.sampleRate = 16000;
+    stereo.channels = 2;
+    stereo.littleEndianSound = true;
+    add("stereo-sowt.MOV", "5 s with stereo 16000 Hz little-endian 'sowt' sound (64000 bytes a second)", stereo);
+
+    FixtureOptions highway = small(10);
+    highway.drive = DriveKind::Highway;
+    add("highway.MOV", "10 s at about 100 km/h with gentle curves", highway);
+
+    FixtureOptions parked = small(5);
+    parked.drive = DriveKind::Parked;
+    add("parked.MOV", "5 s standing still (speed 0)", parked);
+
+    FixtureOptions shortOne = small(2);
+    shortOne.frameSize = QSize(64, 36);
+    add("short.MOV", "2 s, smaller than the 512000-byte tail window", shortOne);
+    add("short.AVI", "2 s, smaller than the 512000-byte tail window", shortOne);
+    return set;
+}
+
+bool writeMovie(const QString& path, const FixtureOptions& options, WrittenMovie* written,
+                QString* error)
+{
+    WrittenMovie local;
+    WrittenMovie* out = written ? written : &local;
+    const bool ok = isAvi(path) ? writeAvi(path, options, out, error) : writeMov(path, options, out, error);
+    return ok && writeJson(path, *out, error);
+}
+
+bool writeDemo(const QString& dir, const std::function<void(const WrittenMovie&)>& report,
+               QString* error)
+{
+    if (!QDir().mkpath(dir)) {
+        if (error)
+            *error = QStringLiteral("cannot make %1").arg(dir);
+        return false;
+    }
+    const FixtureOptions options = demoOptions();
+    const TelemetryPlan plan(options);
+    const std::vector<QByteArray> frames = encodeFrames(plan, options);
+    for (const QString& name : {QStringLiteral("demo.MOV"), QStringLiteral("demo.AVI")}) {
+        const QString path = QDir(dir).filePath(name);
+        WrittenMovie m;
+        const bool ok = isAvi(path) ? writeAvi(path, options, plan, frames, &m, error)
+                                    : writeMov(path, options, plan, frames, &m, error);
+        if (!ok || !writeJson(path, m, error))
+            return false;
+        if (report)
+            report(m);
+    }
+    return true;
+}
+
+bool writeFixtureSet(const QString& dir, const std::function<void(const WrittenMovie&)>& report,
+                     QString* error)
+{
+    if (!writeDemo(dir, report, error))
+        return false;
+    for (const FixtureSpec& spec : fixtureSet()) {
+        WrittenMovie m;
+        if (!writeMovie(QDir(dir).filePath(spec.name), spec.options, &m, error))
+            return false;
+        if (report)
+            report(m);
+    }
+    // Files that only look like movies by their names.
+    const QByteArray text = "This is a shopping list, not a movie.\nmilk\nbread\n"
+                            "moov mdat smhd stsd stco idx1 01wb\n";
+    for (const QString& name : {QStringLiteral("not-a-movie.MOV"), QStringLiteral("not-a-movie.AVI")}) {
+        QFile f(QDir(dir).filePath(name));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size()) {
+            if (error)
+                *error = QStringLiteral("cannot write %1").arg(f.fileName());
+            return false;
+        }
+        WrittenMovie m;
+        m.path = f.fileName();
+        m.bytes = text.size();
+        if (report)
+            report(m);
+    }
+    return true;
+}
+
+QString describe(const WrittenMovie& m)
+{
+    return QStringLiteral("%1: %2 bytes, %3 s, %4 frames, %5 fixes, %6 G-sensor samples")
+        .arg(m.path)
+        .arg(m.bytes)
+        .arg(m.seconds)
+        .arg(m.frames)
+        .arg(m.fixes.size())
+        .arg(m.gsensor.size());
+}
+
+} // namespace tvx::fixture
