@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,27 @@ TEST(FileInfo, SizeInKilobytesWithTheLocaleGrouping)
         const FileAttributeTexts texts = getAndDisplayFileAttribute(std::optional<QString>(path), QLocale(c.language, c.territory));
         EXPECT_EQ(texts.fileSize, QString::fromUtf8(c.text)) << c.bytes << " " << c.text;
     }
+}
+
+bool runChattr(const char* flag, const QString& path)
+{
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"), {QString::fromLatin1(flag), path});
+    return chattr.waitForFinished(10000) && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
+}
+
+TEST(FileInfo, ImmutableFileIsLocked)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = makeFile(dir, QStringLiteral("locked.MOV"), 10);
+    // Setting the flag needs CAP_LINUX_IMMUTABLE and a file system that keeps it.
+    if (!runChattr("+i", path))
+        GTEST_SKIP() << "chattr +i is not possible here";
+    const QString locked = getAndDisplayFileAttribute(std::optional<QString>(path)).fileLocked;
+    ASSERT_TRUE(runChattr("-i", path));  // before any check, so the directory can be removed
+    EXPECT_EQ(locked, QStringLiteral("Yes"));
+    EXPECT_EQ(getAndDisplayFileAttribute(std::optional<QString>(path)).fileLocked, QStringLiteral("No"));
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+#include "tools/tvx-telemetry/PlaylistCommand.h"
+
+#include "document/KeyedArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using tvx::tools::runPlaylistCommand;
+
+namespace {
+
+struct CommandRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+CommandRun run(const QStringList& args)
+{
+    CommandRun result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.status = runPlaylistCommand(args, out, err);
+    out.flush();
+    err.flush();
+    return result;
+}
+
+TEST(PlaylistCommand, WritesAbsoluteFileURLsAndPrintsThemBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString playlist = dir.filePath(QStringLiteral("trip.tvxplaylist"));
+    const CommandRun written = run({QStringLiteral("--write"), playlist, QStringLiteral("sub/../drive 1.MOV"),
+                             QStringLiteral("/media/sd/B.AVI"), QStringLiteral("file:///m/C.MOV")});
+    QDir::setCurrent(previous);
+    ASSERT_EQ(written.status, 0) << written.err.toStdString();
+    EXPECT_TRUE(written.out.isEmpty());
+
+    const CommandRun read = run({playlist});
+    EXPECT_EQ(read.status, 0);
+    const QString here = QUrl::fromLocalFile(QDir(dir.path()).canonicalPath()).toString(QUrl::FullyEncoded);
+    EXPECT_EQ(read.out, here + QStringLiteral("/drive%201.MOV\nfile:///media/sd/B.AVI\nfile:///m/C.MOV\n"));
+    EXPECT_TRUE(read.err.isEmpty());
+}
+
+TEST(PlaylistCommand, FailuresEndWithOneLineAndTheirStatus)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString movie = dir.filePath(QStringLiteral("movie.MOV"));
+    QFile file(movie);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\0\0\0\x14" "ftypqt  ", 12);
+    file.close();
+
+    struct Case {
+        QStringList args;
+        int status;
+        QString firstLine;
+    };
+    const Case cases[] = {
+        {{movie}, 1, QStringLiteral("tvx-telemetry: %1: The file is not a TVX Player playlist.").arg(movie)},
+        {{dir.filePath(QStringLiteral("missing"))}, 1,
+         QStringLiteral("tvx-telemetry: %1: No such file or directory").arg(dir.filePath(QStringLiteral("missing")))},
+        {{QStringLiteral("--write"), dir.filePath(QStringLiteral("no/such/dir/p")), movie}, 1, QString()},
+        {{}, 2, QString()},
+        {{QStringLiteral("--write")}, 2, QString()},
+        {{movie, movie}, 2, QString()},
+    };
+    for (const Case& c : cases) {
+        const CommandRun result = run(c.args);
+        EXPECT_EQ(result.status, c.status) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+        const QString firstLine = result.err.section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(firstLine.startsWith(QStringLiteral("tvx-telemetry: "))) << firstLine.toStdString();
+        if (!c.firstLine.isEmpty())
+            EXPECT_EQ(firstLine, c.firstLine);
+        if (c.status == 1)
+            EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+    }
+}
+
+} // namespace
