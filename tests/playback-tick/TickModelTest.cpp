@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,6 +45,11 @@ GSensorList samples(int seconds)
 }
 
 struct Player {
+    Player(GpsInfoList f, GSensorList g, double d, bool isPlaying = true)
+        : fixes(std::move(f)), gsensor(std::move(g)), duration(d), playing(isPlaying)
+    {
+    }
+
     GpsInfoList fixes;
     GSensorList gsensor;
     double duration = 0.0;
