@@ -54,6 +54,7 @@ MapBridge::MapBridge(QWebEngineView* mapView, QObject* parent)
     mReadyPoll.setInterval(kReadyPollMs);
     connect(&mReadyPoll, &QTimer::timeout, this, &MapBridge::pollReady);
     mRouteDelay.setSingleShot(true);
+    mRouteDelay.setTimerType(Qt::PreciseTimer);
     mRouteDelay.setInterval(kRouteDelayMs);
     connect(&mRouteDelay, &QTimer::timeout, this, &MapBridge::runWaitingCalls);
 }

@@ -9,6 +9,15 @@
   var tiles = { url: '', attribution: '' };
   var liveMaps = [];
 
+  function escapeHtml(text) {
+    return String(text).replace(/[&<>"']/g, function (c) {
+      return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c];
+    });
+  }
+
+  // Exactly where asked, at once: a pan would round the centre to whole pixels.
+  var exactly = { reset: true };
+
   function quietly(fn) {
     try {
       return fn();
@@ -54,7 +63,7 @@
   function makeTileLayer() {
     if (!tiles.url) return null;
     return global.L.tileLayer(tiles.url, {
-      attribution: tiles.attribution ? global.L.Util.escapeHTML(tiles.attribution) : '',
+      attribution: tiles.attribution ? escapeHtml(tiles.attribution) : '',
       maxZoom: 19,
       zIndex: 1,
       crossOrigin: false
@@ -84,7 +93,7 @@
       self._applyTiles();
       var center = toLeafletLatLng(options.center) || global.L.latLng(0, 0);
       var zoom = typeof options.zoom === 'number' ? options.zoom : 2;
-      lmap.setView(center, zoom, { animate: false });
+      lmap.setView(center, zoom, exactly);
       element._tvxMap = self;
       liveMaps.push(self);
     });
@@ -127,7 +136,7 @@
     var lmap = this._leaflet;
     quietly(function () {
       var center = toLeafletLatLng(latLng);
-      if (lmap && center) lmap.setView(center, lmap.getZoom(), { animate: false });
+      if (lmap && center) lmap.setView(center, lmap.getZoom(), exactly);
     });
   };
 

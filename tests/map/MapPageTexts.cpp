@@ -1,0 +1,56 @@
+// Writes the real script texts for a few synthetic drives, with what the page should
+// show after each, as a script (one global, tvxTexts) for the page check in Chromium.
+
+#include "MapTestData.h"
+
+#include "map/MapScripts.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace {
+
+QJsonArray position(std::pair<double, double> p)
+{
+    return QJsonArray{p.first, p.second};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.js\n", argv[0]);
+        return 2;
+    }
+    using namespace tvx::maptest;
+    QJsonArray routes;
+    for (const RouteCase& c : routeCases()) {
+        const auto text = tvx::map::buildRouteScript(c.fixes);
+        routes.append(QJsonObject{{"name", QString::fromUtf8(c.name)},
+                                  {"text", text ? QString::fromStdString(*text) : QString()},
+                                  {"center", position(mapPosition(c.fixes[c.firstValid]))},
+                                  {"routeLength", c.routeLength}});
+    }
+    const float latitude = 48.8575f;
+    const float longitude = 2.3541f;
+    const QJsonObject texts{
+        {"routes", routes},
+        {"marker", QJsonObject{{"text", QString::fromStdString(tvx::map::markerScript(latitude, longitude))},
+                               {"position", QJsonArray{latitude, longitude}}}},
+        {"remove", QString::fromLatin1(tvx::map::kRemoveMarkerScript)},
+        {"del", QString::fromLatin1(tvx::map::kDelPreviousRouteScript)},
+        {"clear", QString::fromLatin1(tvx::map::kClearRouteScript)},
+    };
+    QFile out(QString::fromLocal8Bit(argv[1]));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    out.write("var tvxTexts = " + QJsonDocument(texts).toJson(QJsonDocument::Compact) + ";\n");
+    return out.error() == QFileDevice::NoError ? 0 : 1;
+}
