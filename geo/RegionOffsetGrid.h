@@ -19,6 +19,7 @@ inline constexpr int kGridFirstLongitude = 72;
 inline constexpr double kGridUnit = 8388608.0;  // 2^23 units per degree
 
 using RegionOffsetGrid = std::array<RegionOffsetNode, kGridRows * kGridColumns>;
+static_assert(sizeof(RegionOffsetGrid) == 18944, "two 32-bit halves per node, no padding");
 
 // Built once, at first use, and constant afterwards.
 const RegionOffsetGrid& gRegionOffsetGrid();
