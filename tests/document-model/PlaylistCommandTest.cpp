@@ -79,10 +79,12 @@ TEST(PlaylistCommand, FailuresEndWithOneLineAndTheirStatus)
         EXPECT_TRUE(result.out.isEmpty());
         const QString firstLine = result.err.section(QLatin1Char('\n'), 0, 0);
         EXPECT_TRUE(firstLine.startsWith(QStringLiteral("tvx-telemetry: "))) << firstLine.toStdString();
-        if (!c.firstLine.isEmpty())
+        if (!c.firstLine.isEmpty()) {
             EXPECT_EQ(firstLine, c.firstLine);
-        if (c.status == 1)
+        }
+        if (c.status == 1) {
             EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+        }
     }
 }
 
