@@ -1,0 +1,44 @@
+// Decoding, ordering and taking the fixes of one block: 30 stored records from the
+// input, sorted both ways, then taken as the MOV reader takes them.
+
+#include "telemetry/FixDecoding.h"
+#include "telemetry/MovBlockFixes.h"
+#include "telemetry/RecordCodec.h"
+
+#include <QByteArrayView>
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    using namespace tvx::telemetry;
+    std::vector<GPS_BINARY_INFO> stored;
+    for (std::size_t at = 0; at + kStoredRecordSize <= size && stored.size() < kRecordsPerBlock;
+         at += kStoredRecordSize) {
+        const auto record = recordFromBytes(QByteArrayView(reinterpret_cast<const char*>(data) + at,
+                                                           static_cast<qsizetype>(kStoredRecordSize)));
+        if (!record) {
+            std::abort();
+        }
+        stored.push_back(*record);
+    }
+    GpsInfoList decoded = convertBinaryToNMEA(stored);
+    if (decoded.size() > stored.size()) {
+        std::abort();
+    }
+    GpsInfoList falling = decoded;
+    gpsNMEADataBubbleSort(falling, false);
+    gpsNMEADataBubbleSort(decoded, true);
+    if (falling.size() != decoded.size()) {
+        std::abort();
+    }
+    ReaderState state;
+    ReferencePosition reference;
+    GpsInfoList fixes;
+    takeBlockFixes(decoded, state, reference, fixes);
+    takeBlockFixes(falling, state, reference, fixes);
+    if (fixes.size() != 2 * kFixesPerBlock) {
+        std::abort();
+    }
+    return 0;
+}
