@@ -88,6 +88,7 @@
       if (typeof options.maxZoom === 'number') leafletOptions.maxZoom = options.maxZoom;
       var lmap = global.L.map(element, leafletOptions);
       lmap.attributionControl.setPrefix(false);
+      global.L.control.scale({ imperial: false, maxWidth: 120 }).addTo(lmap);
       makeGridLayer().addTo(lmap);
       self._leaflet = lmap;
       self._applyTiles();
