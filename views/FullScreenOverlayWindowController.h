@@ -4,6 +4,7 @@
 // picture does not change while it is pressed.
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 class QAbstractButton;

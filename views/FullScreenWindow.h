@@ -9,9 +9,10 @@ namespace tvx::views {
 
 // The first object that has the slot `signature` (normalised, e.g. "toggleFullscreen(QObject*)"),
 // searched in this order: the focus widget of `window` (or of the active window when window
-// is null) and its parent widgets up to the window; then the window's QObject parents (a
-// document that owns its window); then the application's active window and its QObject
-// parents; then the application object. Null when none has it.
+// is null) and its parent widgets up to the window; then the window's QObject parents; then the application's active window and its QObject
+// parents; then the application object. A window may name a delegate that is no widget (its
+// document) in its dynamic property "actionDelegate" (a QObject*): it is asked, with its own
+// QObject parents, right after that window. Null when none has it.
 QObject* actionTarget(const char* signature, QWidget* window);
 
 class FullScreenWindow : public QWidget {

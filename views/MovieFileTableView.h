@@ -10,7 +10,7 @@ namespace tvx::views {
 class MovieFileTableView : public QTableView {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    explicit MovieFileTableView(QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

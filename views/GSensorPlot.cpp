@@ -1,0 +1,133 @@
+#include "views/GSensorPlot.h"
+
+#include "views/AxisCrossings.h"
+#include "views/ChartStyle.h"
+
+#include <qcustomplot.h>
+
+namespace tvx::views {
+
+namespace {
+
+struct PlotLine {
+    const QString& identifier;
+    QColor colour;
+};
+
+} // namespace
+
+GSensorPlot::GSensorPlot(GSensorPlotDataSource* dataSource, QCustomPlot* hostView, QObject* parent)
+    : QObject(parent), dataSource_(dataSource)
+{
+    setHostView(hostView);
+}
+
+GSensorPlot::~GSensorPlot()
+{
+    if (ownsHostView_ && hostView_ && !hostView_->parent())
+        delete hostView_.data();
+}
+
+void GSensorPlot::setHostView(QCustomPlot* hostView)
+{
+    if (ownsHostView_ && hostView_ && !hostView_->parent())
+        delete hostView_.data();
+    ownsHostView_ = hostView == nullptr;
+    hostView_ = hostView ? hostView : new QCustomPlot();
+    axes_ = nullptr;
+}
+
+void GSensorPlot::drawScatterPlot(int count, int currentTime)
+{
+    QCustomPlot* plot = hostView_;
+    if (!plot)
+        return;
+    // A new graph each time: nothing of the one before survives.
+    plot->clearGraphs();
+    plot->clearItems();
+    delete axes_.data();
+
+    applyPlainBlackTheme(plot);
+    QCPAxisRect* rect = plot->axisRect();
+    rect->setAutoMargins(QCP::msNone);
+    rect->setMargins(QMargins(10, -2, 10, -2));
+
+    // An empty list would give an x range of no length, which the chart refuses; it then
+    // shows one empty second instead.
+    plot->xAxis->setRange(0.0, count > 0 ? static_cast<double>(static_cast<float>(count)) : 1.0);
+    plot->yAxis->setRange(-2.5, -2.5 + 5.0);
+
+    const QPen axisStyle = chartPen(chartGray(), 0.75, Qt::RoundCap);
+    const QPen gridStyle = chartPen(chartGray(), 0.75);
+
+    // x axis: no ticks or grid of its own; its line runs at 0 g.
+    plot->xAxis->setTicks(false);
+
+    // y axis: ticks and horizontal grid lines at every whole g; its line is the time cursor.
+    QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
+    ticker->setTickStep(1.0);
+    ticker->setScaleStrategy(QCPAxisTickerFixed::ssNone);
+    plot->yAxis->setTicker(ticker);
+    plot->yAxis->setTicks(true);
+    plot->yAxis->grid()->setVisible(true);
+    plot->yAxis->grid()->setPen(gridStyle);
+    plot->yAxis->grid()->setZeroLinePen(Qt::NoPen);
+
+    axes_ = new AxisCrossings(plot);
+    axes_->xAxisPen = axisStyle;
+    axes_->yAxisPen = axisStyle;
+    axes_->yTickPen = axisStyle;
+    axes_->yTickStep = 1.0;
+    axes_->setXAxisCrossing(0.0);
+    axes_->setYAxisCrossing(static_cast<double>(currentTime));
+
+    const PlotLine lines[] = {{kXAxisPlot, QColor::fromRgbF(0.0f, 1.0f, 0.0f, 1.0f)},
+                              {kYAxisPlot, QColor::fromRgbF(1.0f, 0.0f, 0.0f, 1.0f)},
+                              {kZAxisPlot, QColor::fromRgbF(0.0f, 0.5f, 1.0f, 1.0f)}};
+    for (const PlotLine& line : lines) {
+        QCPGraph* graph = plot->addGraph(plot->xAxis, plot->yAxis);
+        graph->setName(line.identifier);
+        graph->setPen(chartPen(line.colour, 1.0));
+        graph->setLineStyle(QCPGraph::lsLine);
+        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+        graph->setAntialiased(true);
+        if (!dataSource_)
+            continue;
+        const unsigned records = dataSource_->numberOfRecordsForPlot(line.identifier);
+        QVector<double> keys;
+        QVector<double> values;
+        keys.reserve(records);
+        values.reserve(records);
+        for (unsigned i = 0; i < records; ++i) {
+            keys.append(dataSource_->numberForPlot(line.identifier, PlotFieldX, i));
+            values.append(dataSource_->numberForPlot(line.identifier, PlotFieldY, i));
+        }
+        graph->setData(keys, values, true);
+    }
+    plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void GSensorPlot::updateScatterYAxis(int second)
+{
+    if (!axes_ || !hostView_)
+        return;
+    axes_->setYAxisCrossing(static_cast<double>(second));
+    hostView_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+double GSensorPlot::timeCursor() const
+{
+    return axes_ ? axes_->yAxisCrossing() : 0.0;
+}
+
+QCPGraph* GSensorPlot::plotNamed(const QString& identifier) const
+{
+    if (!hostView_)
+        return nullptr;
+    for (int i = 0; i < hostView_->graphCount(); ++i)
+        if (hostView_->graph(i)->name() == identifier)
+            return hostView_->graph(i);
+    return nullptr;
+}
+
+} // namespace tvx::views

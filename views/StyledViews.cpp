@@ -1,0 +1,28 @@
+#include "views/MovieFileTableView.h"
+#include "views/MyBox.h"
+#include "views/MyMovieSlider.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace tvx::views {
+
+MovieFileTableView::MovieFileTableView(QWidget* parent) : QTableView(parent)
+{
+    // The viewport's background fill is drawing of the base class, too.
+    viewport()->setAutoFillBackground(false);
+}
+
+void MovieFileTableView::paintEvent(QPaintEvent* /*event*/) {}
+
+void MyBox::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const QRect& dirty : event->region())
+        painter.fillRect(dirty, QColor::fromRgbF(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+void MyMovieSlider::paintEvent(QPaintEvent* /*event*/) {}
+
+} // namespace tvx::views
