@@ -35,9 +35,10 @@ void takeBlockFixes(const GpsInfoList& sorted, ReaderState& state, ReferencePosi
                 state.previousDateTime = fix.dateTime;
                 fixList.push_back(std::move(fix));
             } else {
-                const bool hadEntry = !fixList.empty();
-                GPS_NMEA_INFO repeat = repeatOfLast(fixList);
-                if (hadEntry) {
+                // Until this reading has taken a fix (and so set its reference), the entry
+                // before is a placeholder whose counter means nothing.
+                GPS_NMEA_INFO repeat = reference.isSet() ? repeatOfLast(fixList) : GPS_NMEA_INFO{};
+                if (reference.isSet()) {
                     state.previousSequenceNumber = unwrapper.feed(repeat.sequenceNumber);
                 }
                 state.previousDateTime = repeat.dateTime;

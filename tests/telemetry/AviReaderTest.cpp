@@ -1,0 +1,235 @@
+#include "TelemetryFixtures.h"
+
+#include "telemetry/Readers.h"
+
+#include <gtest/gtest.h>
+
+using namespace tvx::telemetry;
+using namespace tvx::telemetry::testing;
+
+namespace {
+
+const std::vector<MapCall> kRouteCalls{MapCall::DelPreviousRouteAtMap, MapCall::Wait, MapCall::SetRouteAtGMap};
+const std::vector<MapCall> kNoRouteCalls{MapCall::ClearRouteAtGMap, MapCall::LoadMap};
+const std::vector<MapCall> kNoTelemetryCalls{MapCall::LoadMap, MapCall::ClearRouteAtGMap, MapCall::LoadMap};
+
+PlainFix fixAt(int sequence, int32_t latitude = 250000000, int32_t longitude = 1215000000)
+{
+    PlainFix fix;
+    fix.sequenceNumber = static_cast<uint8_t>(sequence);
+    fix.latitude = latitude;
+    fix.longitude = longitude;
+    fix.key1 = static_cast<uint8_t>(sequence * 7);
+    fix.key2 = static_cast<uint8_t>(sequence * 13 + 1);
+    return fix;
+}
+
+std::string statusesOf(const GpsInfoList& fixes)
+{
+    std::string statuses;
+    for (const GPS_NMEA_INFO& fix : fixes) {
+        statuses += fix.status;
+    }
+    return statuses;
+}
+
+std::vector<int> countersOf(const GpsInfoList& fixes)
+{
+    std::vector<int> counters;
+    for (const GPS_NMEA_INFO& fix : fixes) {
+        counters.push_back(fix.sequenceNumber);
+    }
+    return counters;
+}
+
+} // namespace
+
+TEST(AviReader, OneFixPerSoundIndexEntry)
+{
+    AviBuilder builder;
+    for (int k = 0; k < 600; ++k) {
+        // Only the first record has to pass.
+        builder.entries.push_back({k % 3 == 2 ? damagedRecord(fixAt(k)) : encodeRecord(fixAt(k))});
+    }
+    const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
+    EXPECT_EQ(reading.reader, "avi");
+    EXPECT_EQ(reading.outcome, ReadingOutcome::Telemetry);
+    ASSERT_EQ(reading.fixes.size(), 600u);
+    EXPECT_EQ(reading.fixes[4].sequenceNumber, 4);
+    EXPECT_EQ(reading.fixes[5].sequenceNumber, 4) << "a failed record repeats the one before";
+    EXPECT_EQ(reading.fixes[599].sequenceNumber, static_cast<uint8_t>(598));
+    EXPECT_FALSE(reading.fixes[0].dateTime.isValid()) << "the AVI reader leaves the time empty";
+    EXPECT_EQ(reading.fixes[0].latitude, 2500.0f);
+    EXPECT_FALSE(reading.gsensor);
+    EXPECT_FALSE(reading.plotRecordCount);
+    EXPECT_EQ(reading.mapCalls, kRouteCalls);
+    EXPECT_TRUE(reading.routeScript);
+}
+
+TEST(AviReader, FailedRecordRepeatsTheEntryBeforeWithItsStatus)
+{
+    AviBuilder builder;
+    for (int k = 0; k < 4; ++k) {
+        PlainFix fix = fixAt(k);
+        fix.valid = k != 3;
+        builder.entries.push_back({encodeRecord(fix)});
+    }
+    builder.entries.push_back({damagedRecord(fixAt(4))});
+    const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
+    EXPECT_EQ(countersOf(reading.fixes), (std::vector<int>{0, 1, 2, 3, 3}));
+    EXPECT_EQ(statusesOf(reading.fixes), "AAAVV");
+}
+
+TEST(AviReader, FixesFarFromTheFirstAreMarkedNotValid)
+{
+    struct Case {
+        int32_t latitude;
+        int32_t longitude;
+        char status;
+    };
+    const Case cases[] = {
+        {250000000, 1215000000, 'A'}, {309000000, 1215000000, 'A'}, {310000000, 1215000000, 'V'},
+        {250000000, 1274000000, 'A'}, {250000000, 1275000000, 'V'}, {190000000, 1215000000, 'V'},
+    };
+    AviBuilder builder;
+    std::string expected;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        builder.entries.push_back({encodeRecord(fixAt(int(k), cases[k].latitude, cases[k].longitude))});
+        expected += cases[k].status;
+    }
+    EXPECT_EQ(statusesOf(readAviTelemetryFromBytes(builder.build()).fixes), expected);
+}
+
+TEST(AviReader, ReferenceFromAFirstFixWithoutPositionClearsTheRoute)
+{
+    AviBuilder builder;
+    PlainFix first = fixAt(0, 0, 0);
+    first.valid = false;
+    builder.entries.push_back({encodeRecord(first)});
+    for (int k = 1; k < 10; ++k) {
+        builder.entries.push_back({encodeRecord(fixAt(k))});  // 25 N, 121.5 E
+    }
+    const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
+    EXPECT_EQ(statusesOf(reading.fixes), std::string(10, 'V'));
+    EXPECT_EQ(reading.outcome, ReadingOutcome::Telemetry);
+    EXPECT_EQ(reading.mapCalls, kNoRouteCalls);
+    EXPECT_FALSE(reading.routeScript);
+}
+
+TEST(AviReader, EveryLaterRecordFailingRepeatsTheFirst)
+{
+    AviBuilder builder;
+    builder.entries.push_back({encodeRecord(fixAt(42))});
+    for (int k = 1; k < 8; ++k) {
+        builder.entries.push_back({damagedRecord(fixAt(k))});
+    }
+    const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
+    EXPECT_EQ(countersOf(reading.fixes), std::vector<int>(8, 42));
+    EXPECT_EQ(statusesOf(reading.fixes), std::string(8, 'A'));
+}
+
+TEST(AviReader, FirstRecordFailingAddsAFixMarkedNotValid)
+{
+    AviBuilder builder;
+    builder.entries.push_back({damagedRecord(fixAt(0))});
+    builder.entries.push_back({encodeRecord(fixAt(1))});
+    builder.entries.push_back({encodeRecord(fixAt(2, 270000000))});
+    const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
+    ASSERT_EQ(reading.fixes.size(), 3u);
+    EXPECT_EQ(reading.fixes[0].status, 'V');
+    EXPECT_EQ(reading.fixes[0].latitude, 0.0f);
+    // The reference comes from the first record that decoded, not from the placeholder,
+    // so the drive is not thrown away for one damaged record.
+    EXPECT_EQ(statusesOf(reading.fixes), "VAA");
+    EXPECT_EQ(reading.mapCalls, kRouteCalls);
+}
+
+TEST(AviReader, RecordsOutsideTheFileCountAsFailed)
+{
+    struct Case {
+        const char* name;
+        int32_t offset;
+    };
+    const Case cases[] = {
+        {"negative", -98316 - 52},
+        {"most_negative", INT32_MIN},
+        {"beyond_the_end", 0x7FFFFFFF},
+        {"overlapping_the_end", 0x7FFF0000},
+    };
+    for (const Case& c : cases) {
+        AviBuilder builder;
+        builder.entries.push_back({encodeRecord(fixAt(5))});
+        builder.entries.push_back({encodeRecord(fixAt(6)), c.offset});
+        builder.entries.push_back({encodeRecord(fixAt(7))});
+        const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
+        EXPECT_EQ(countersOf(reading.fixes), (std::vector<int>{5, 5, 7})) << c.name;
+    }
+}
+
+// The index comes first and the record lies at the very end; its offset is negative, yet
+// the position it names is inside the file.
+TEST(AviReader, RecordEndingAtTheEndOfTheFile)
+{
+    for (const int shortBy : {0, 1}) {
+        QByteArray bytes("idx1", 4);
+        appendLe32(bytes, 16);
+        bytes.append("01wb", 4);
+        appendLe32(bytes, 0);
+        const int32_t recordAt = 64;
+        appendLe32(bytes, static_cast<uint32_t>(recordAt - 98316));
+        appendLe32(bytes, 52);
+        bytes.append(QByteArray(recordAt - bytes.size(), '\0'));
+        bytes.append(encodeRecord(fixAt(9)));
+        bytes.chop(shortBy);
+        const TelemetryReading reading = readAviTelemetryFromBytes(bytes);
+        ASSERT_EQ(reading.fixes.size(), 1u) << shortBy;
+        EXPECT_EQ(reading.fixes[0].sequenceNumber, shortBy == 0 ? 9 : 0);
+        EXPECT_EQ(reading.fixes[0].status, shortBy == 0 ? 'A' : 'V');
+    }
+}
+
+TEST(AviReader, IndexWithoutSoundEntriesHasNoTelemetry)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    AviBuilder noIndex;
+    noIndex.withIndex = false;
+    noIndex.entries.push_back({encodeRecord(fixAt(1))});
+    AviBuilder emptyIndex;
+    QByteArray soundBeforeIndex("RIFF....01wb\0\0\0\0\0\0\0\0\0\0\0\0idx1\0\0\0\0", 32);
+    soundBeforeIndex.append(QByteArray(64, '\0'));
+    // "01wb" right after the index's type code lies inside its header, not in its entries.
+    QByteArray soundInHeader("idx101wb\0\0\0\0\0\0\0\0\0\0\0\0", 20);
+    const Case cases[] = {
+        {"no_index", noIndex.build()},
+        {"empty_index", emptyIndex.build()},
+        {"sound_entry_before_index", soundBeforeIndex},
+        {"sound_code_in_header", soundInHeader},
+        {"tiny", QByteArray("idx1")},
+        {"cut_entry", QByteArray("idx1\0\0\0\0" "01wb\0\0\0\0\0\0\0", 19)},
+    };
+    for (const Case& c : cases) {
+        const TelemetryReading reading = readAviTelemetryFromBytes(c.bytes);
+        EXPECT_EQ(reading.outcome, ReadingOutcome::NoTelemetry) << c.name;
+        EXPECT_EQ(reading.mapCalls, kNoTelemetryCalls) << c.name;
+        EXPECT_TRUE(reading.fixes.empty()) << c.name;
+        EXPECT_FALSE(reading.gsensor) << c.name;
+    }
+    const TelemetryReading empty = readAviTelemetryFromBytes(QByteArray());
+    EXPECT_EQ(empty.outcome, ReadingOutcome::Unreadable);
+    EXPECT_TRUE(empty.mapCalls.empty());
+}
+
+TEST(AviReader, OnlyTheLast512000BytesAreSearched)
+{
+    AviBuilder builder;
+    builder.entries.push_back({encodeRecord(fixAt(3)), 600000});
+    QByteArray bytes = builder.build();
+    bytes.prepend(QByteArray(600000, '\0'));  // the record moves to where the index points
+    EXPECT_EQ(countersOf(readAviTelemetryFromBytes(bytes).fixes), (std::vector<int>{3}));
+    QByteArray longer = builder.build();
+    longer.append(QByteArray(512000, '\0'));
+    EXPECT_EQ(readAviTelemetryFromBytes(longer).outcome, ReadingOutcome::NoTelemetry);
+}

@@ -1,0 +1,135 @@
+#include "TelemetryFixtures.h"
+
+#include "telemetry/Readers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tvx::telemetry;
+using namespace tvx::telemetry::testing;
+
+namespace {
+
+QByteArray smallMov()
+{
+    MovBuilder builder;
+    builder.blocks.push_back(MovBlock{blockRecords(4)});
+    builder.blocks.push_back(MovBlock{blockRecords(9)});
+    return builder.build().bytes;
+}
+
+QByteArray smallAvi()
+{
+    AviBuilder builder;
+    PlainFix fix;
+    builder.entries.push_back({encodeRecord(fix)});
+    return builder.build();
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(ReaderChoice, ExtensionInAnyCaseChoosesTheReader)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reader;
+        ReadingOutcome outcome;
+        std::size_t fixes;
+    };
+    const Case cases[] = {
+        {"drive.mov", smallMov(), "mov", ReadingOutcome::Telemetry, 10},
+        {"DRIVE.MoV", smallMov(), "mov", ReadingOutcome::Telemetry, 10},
+        {"drive.AVI", smallAvi(), "avi", ReadingOutcome::Telemetry, 1},
+        {"mov.avi", smallMov(), "avi", ReadingOutcome::NoTelemetry, 0},
+        {"drive.mp4", smallMov(), "none", ReadingOutcome::NoTelemetry, 0},
+        {"drive", smallMov(), "none", ReadingOutcome::NoTelemetry, 0},
+        {"drive.mov.txt", smallMov(), "none", ReadingOutcome::NoTelemetry, 0},
+    };
+    for (const Case& c : cases) {
+        ReaderState state;
+        const TelemetryReading reading = readTelemetryForPath(writeFile(dir, c.name, c.bytes), state);
+        EXPECT_EQ(reading.reader, c.reader) << c.name;
+        EXPECT_EQ(reading.outcome, c.outcome) << c.name;
+        EXPECT_EQ(reading.fixes.size(), c.fixes) << c.name;
+        if (std::string(c.reader) == "none") {
+            EXPECT_TRUE(reading.mapCalls.empty()) << c.name;
+        }
+    }
+}
+
+TEST(ReaderChoice, FileAndMemoryReadingsAgree)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MovBuilder builder;
+    for (int k = 0; k < 12; ++k) {
+        builder.blocks.push_back(MovBlock{blockRecords(static_cast<uint8_t>(4 + 5 * k))});
+    }
+    builder.paddingBeforeTables = 520000;  // longer than the tail window
+    const QByteArray bytes = builder.build().bytes;
+    ReaderState fromFile;
+    ReaderState fromMemory;
+    const TelemetryReading a = readMovTelemetry(writeFile(dir, "a.mov", bytes), fromFile);
+    const TelemetryReading b = readMovTelemetryFromBytes(bytes, fromMemory);
+    ASSERT_EQ(a.fixes.size(), 60u);
+    ASSERT_EQ(a.fixes.size(), b.fixes.size());
+    for (std::size_t i = 0; i < a.fixes.size(); ++i) {
+        EXPECT_EQ(a.fixes[i].sequenceNumber, b.fixes[i].sequenceNumber);
+        EXPECT_EQ(a.fixes[i].dateTime, b.fixes[i].dateTime);
+    }
+    EXPECT_EQ(a.mapCalls, b.mapCalls);
+    EXPECT_EQ(a.routeScript, b.routeScript);
+    EXPECT_EQ(fromFile.previousSequenceNumber, fromMemory.previousSequenceNumber);
+
+    const QByteArray avi = smallAvi();
+    const TelemetryReading c = readAviTelemetry(writeFile(dir, "a.avi", avi));
+    EXPECT_EQ(c.fixes.size(), readAviTelemetryFromBytes(avi).fixes.size());
+}
+
+TEST(ReaderChoice, UnreadableFilesSayWhyAndTouchNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkdir("folder.mov");
+    struct Case {
+        QString path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {dir.filePath("missing.mov"), "No such file or directory"},
+        {dir.filePath("missing.AVI"), "No such file or directory"},
+        {dir.filePath("folder.mov"), "Is a directory"},
+        {writeFile(dir, "empty.mov", QByteArray()), nullptr},
+        {writeFile(dir, "empty.avi", QByteArray()), nullptr},
+    };
+    for (const Case& c : cases) {
+        ReaderState state;
+        state.previousSequenceNumber = 17;
+        const TelemetryReading reading = readTelemetryForPath(c.path, state);
+        EXPECT_EQ(reading.outcome, ReadingOutcome::Unreadable) << c.path.toStdString();
+        EXPECT_TRUE(reading.mapCalls.empty()) << c.path.toStdString();
+        EXPECT_FALSE(reading.gsensor);
+        EXPECT_FALSE(reading.plotRecordCount);
+        EXPECT_EQ(state.previousSequenceNumber, 17);
+        if (c.error) {
+            EXPECT_EQ(reading.errorString.toStdString(), c.error);
+        } else {
+            EXPECT_FALSE(reading.errorString.isEmpty());
+        }
+    }
+}

@@ -1,0 +1,281 @@
+#include "TelemetryFixtures.h"
+
+#include "telemetry/FixDecoding.h"
+#include "telemetry/GSensorEncoding.h"
+#include "telemetry/RecordCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace tvx::telemetry;
+using namespace tvx::telemetry::testing;
+
+namespace {
+
+GPS_BINARY_INFO recordOf(const QByteArray& bytes)
+{
+    return *recordFromBytes(bytes);
+}
+
+QByteArray bytesOf(const GPS_BINARY_INFO& record)
+{
+    return QByteArray(reinterpret_cast<const char*>(&record), 52);
+}
+
+} // namespace
+
+struct ChecksumCase {
+    const char* name;
+    QByteArray bytes;
+    bool valid;
+};
+
+void PrintTo(const ChecksumCase& c, std::ostream* os) { *os << c.name; }
+
+
+class Checksum : public ::testing::TestWithParam<ChecksumCase> {};
+
+TEST_P(Checksum, AcceptsOnlyMatchingCheckBytes)
+{
+    EXPECT_EQ(validateChecksum(recordOf(GetParam().bytes)), GetParam().valid);
+}
+
+namespace {
+QByteArray zerosWith50(uint8_t b50, uint8_t b51)
+{
+    QByteArray bytes(52, '\0');
+    bytes[50] = static_cast<char>(b50);
+    bytes[51] = static_cast<char>(b51);
+    return bytes;
+}
+QByteArray flipped(QByteArray bytes, int at)
+{
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+    return bytes;
+}
+QByteArray swapped(QByteArray bytes, int a, int b)
+{
+    std::swap(bytes[a], bytes[b]);
+    return bytes;
+}
+// Sums that wrap many times: every byte 0xFF.
+QByteArray allHigh()
+{
+    return withCheckBytes(QByteArray(50, '\xFF'));
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, Checksum,
+    ::testing::Values(
+        ChecksumCase{"all_zero", QByteArray(52, '\0'), false},
+        ChecksumCase{"zero_with_255", zerosWith50(255, 0), true},
+        ChecksumCase{"zero_with_254", zerosWith50(254, 0), false},
+        ChecksumCase{"zero_with_b51_set", zerosWith50(255, 1), false},
+        ChecksumCase{"encoded", encodeRecord(PlainFix{}), true},
+        ChecksumCase{"wrapping_sums", allHigh(), true},
+        ChecksumCase{"payload_bit_flipped", flipped(encodeRecord(PlainFix{}), 17), false},
+        ChecksumCase{"key_bit_flipped", flipped(encodeRecord(PlainFix{}), 20), false},
+        ChecksumCase{"byte_49_flipped", flipped(encodeRecord(PlainFix{}), 49), false},
+        // A sum of bytes alone would miss two bytes that changed places; B does not.
+        ChecksumCase{"bytes_swapped", swapped(encodeRecord(PlainFix{.sequenceNumber = 7}), 1, 2), false},
+        ChecksumCase{"check_bytes_swapped", swapped(allHigh(), 50, 51), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Descramble, KeysUndoTheirRangesAndReadZeroAfter)
+{
+    struct Keys {
+        uint8_t k1, k2;
+    };
+    for (const Keys keys : {Keys{0, 0}, Keys{0xFF, 0x01}, Keys{0x5A, 0xC3}, Keys{0x80, 0x80}}) {
+        PlainFix plain;
+        plain.sequenceNumber = 201;
+        plain.latitude = -123456789;
+        plain.longitude = 987654321;
+        plain.speed = 1234;
+        plain.course = 35999;
+        plain.key1 = keys.k1;
+        plain.key2 = keys.k2;
+        const QByteArray stored = encodeRecord(plain);
+        EXPECT_EQ(static_cast<uint8_t>(stored[20]), keys.k1);
+        EXPECT_EQ(static_cast<uint8_t>(stored[28]), keys.k2);
+        const GPS_BINARY_INFO clear = descramble(recordOf(stored));
+        const QByteArray clearBytes = bytesOf(clear);
+        EXPECT_EQ(clearBytes[20], 0) << int(keys.k1);
+        EXPECT_EQ(clearBytes[28], 0) << int(keys.k2);
+        EXPECT_EQ(clear.sequenceNumber, 201);
+        EXPECT_EQ(clear.latitude, -123456789);
+        EXPECT_EQ(clear.longitude, 987654321);
+        EXPECT_EQ(clear.speed, 1234);
+        EXPECT_EQ(clear.course, 35999);
+        // The check bytes are scrambled too: byte 50 with the second key.
+        EXPECT_EQ(static_cast<uint8_t>(clearBytes[50]), static_cast<uint8_t>(stored[50]) ^ keys.k2);
+    }
+}
+
+TEST(Descramble, EachKeyCoversExactlyItsRange)
+{
+    QByteArray stored(52, '\0');
+    stored[20] = '\x11';
+    stored[28] = '\x22';
+    const QByteArray clear = bytesOf(descramble(recordOf(stored)));
+    for (int i = 0; i < 52; ++i) {
+        const uint8_t expected = (i == 20 || i == 28) ? 0 : (i < 28 ? 0x11 : 0x22);
+        EXPECT_EQ(static_cast<uint8_t>(clear[i]), expected) << "byte " << i;
+    }
+}
+
+TEST(DecodeRecord, ZeroRecordWithPassingCheckDecodesToEmptyFix)
+{
+    const QByteArray stored = zerosWith50(255, 0);
+    const GpsInfoList fixes = convertBinaryToNMEA(std::vector<GPS_BINARY_INFO>(1, recordOf(stored)));
+    ASSERT_EQ(fixes.size(), 1u);
+    const GPS_NMEA_INFO& fix = fixes[0];
+    EXPECT_EQ(fix.sequenceNumber, 0);
+    EXPECT_EQ(fix.status, 'V');
+    EXPECT_EQ(fix.latitude, 0.0f);
+    EXPECT_EQ(fix.nsIndex, 'N');
+    EXPECT_EQ(fix.longitude, 0.0f);
+    EXPECT_EQ(fix.ewIndex, 'E');
+    EXPECT_EQ(fix.speedKnots, 0.0f);
+    EXPECT_EQ(fix.course, 0.0f);
+    EXPECT_EQ(fix.year + fix.month + fix.day + fix.hour + fix.minute + fix.second, 0u);
+    EXPECT_FALSE(fix.dateTime.isValid());
+}
+
+TEST(DecodeRecord, PositionsInSinglePrecisionWithHemisphereLetters)
+{
+    struct Case {
+        int32_t stored;
+        float degreesTimes100;
+        char ns;
+        char ew;
+    };
+    const Case cases[] = {
+        {0, 0.0f, 'N', 'E'},
+        {-1, -0.00001f, 'S', 'W'},
+        {1, 0.00001f, 'N', 'E'},
+        {250312340, 2503.1234f, 'N', 'E'},
+        {-338000000, -3380.0f, 'S', 'W'},
+        {-1800000000, -18000.0f, 'S', 'W'},
+    };
+    for (const Case& c : cases) {
+        GPS_BINARY_INFO r{};
+        r.latitude = c.stored;
+        r.longitude = c.stored;
+        const GPS_NMEA_INFO fix = decodeRecord(r);
+        EXPECT_EQ(fix.latitude, c.degreesTimes100) << c.stored;
+        EXPECT_EQ(fix.longitude, c.degreesTimes100) << c.stored;
+        EXPECT_EQ(fix.nsIndex, c.ns) << c.stored;
+        EXPECT_EQ(fix.ewIndex, c.ew) << c.stored;
+    }
+}
+
+TEST(DecodeRecord, FieldsSpeedCourseAndDateBits)
+{
+    GPS_BINARY_INFO r{};
+    r.sequenceNumber = 77;
+    r.fixFlag = 2;
+    r.speed = 1000;
+    r.course = 65535;
+    // Bits above the fields must not leak into them.
+    r.dateWord = 0xFFE00000u | (2023u << 9) | (12u << 5) | 31u;
+    r.timeWord = 0xFFFE0000u | (23u << 12) | (59u << 6) | 58u;
+    const GPS_NMEA_INFO fix = decodeRecord(r);
+    EXPECT_EQ(fix.sequenceNumber, 77);
+    EXPECT_EQ(fix.status, 'A');
+    EXPECT_EQ(fix.speedKnots, static_cast<float>(1000 * 0.019438444924422843));
+    EXPECT_FLOAT_EQ(fix.speedKnots, 19.438444f);
+    EXPECT_EQ(fix.course, static_cast<float>(655.35));
+    EXPECT_EQ(fix.year, 2023u);
+    EXPECT_EQ(fix.month, 12u);
+    EXPECT_EQ(fix.day, 31u);
+    EXPECT_EQ(fix.hour, 23u);
+    EXPECT_EQ(fix.minute, 59u);
+    EXPECT_EQ(fix.second, 58u);
+    EXPECT_FALSE(fix.dateTime.isValid()) << "the decoder of one record leaves the time empty";
+}
+
+TEST(GSensorCounts, OnesComplementSteps)
+{
+    struct Case {
+        uint32_t count;
+        float g;
+    };
+    const Case cases[] = {
+        {0, 0.0f},        {1, 0.015625f},   {64, 1.0f},          {127, 1.984375f},
+        {128, 2.0f},      {129, -1.96875f}, {254, -0.015625f},   {255, 0.0f},
+        // Words above one byte are read by their low byte.
+        {0xFFFFFFFEu, -0.015625f}, {0x100u, 0.0f}, {0x140u, 1.0f}, {0x1FFu, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const float g = gsensorValueFromCount(c.count);
+        EXPECT_EQ(g, c.g) << c.count;
+        EXPECT_FALSE(std::signbit(g) && g == 0.0f) << "no negative zero for " << c.count;
+    }
+    const GSENSOR_INFO s = gsensorFromCounts(64, 254, 128);
+    EXPECT_EQ(s.gsX, 1.0f);
+    EXPECT_EQ(s.gsY, -0.015625f);
+    EXPECT_EQ(s.gsZ, 2.0f);
+}
+
+TEST(FixDateTime, ValidOnlyForRealDatesAndTimes)
+{
+    struct Case {
+        uint32_t y, mo, d, h, mi, s;
+        bool valid;
+    };
+    const Case cases[] = {
+        {2024, 5, 17, 10, 20, 30, true}, {2024, 2, 29, 0, 0, 0, true},  {2023, 2, 29, 0, 0, 0, false},
+        {2024, 0, 1, 0, 0, 0, false},    {2024, 13, 1, 0, 0, 0, false}, {2024, 15, 1, 0, 0, 0, false},
+        {2024, 1, 0, 0, 0, 0, false},    {2024, 1, 1, 24, 0, 0, false}, {2024, 1, 1, 31, 0, 0, false},
+        {2024, 1, 1, 23, 60, 0, false},  {2024, 1, 1, 23, 59, 63, false}, {0, 1, 1, 0, 0, 0, false},
+        {4095, 12, 31, 23, 59, 59, true},
+    };
+    for (const Case& c : cases) {
+        const QDateTime t = fixDateTime(c.y, c.mo, c.d, c.h, c.mi, c.s);
+        EXPECT_EQ(t.isValid(), c.valid) << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi << ":" << c.s;
+        if (c.valid) {
+            EXPECT_EQ(t.timeSpec(), Qt::LocalTime);
+            EXPECT_EQ(t.date(), QDate(int(c.y), int(c.mo), int(c.d)));
+            EXPECT_EQ(t.time(), QTime(int(c.h), int(c.mi), int(c.s)));
+        }
+    }
+}
+
+TEST(ConvertBinaryToNMEA, KeepsValidRecordsInInputOrderAndFillsTheirTime)
+{
+    std::vector<GPS_BINARY_INFO> stored;
+    std::vector<int> expectedSequence;
+    for (int i = 0; i < 30; ++i) {
+        PlainFix fix;
+        fix.sequenceNumber = static_cast<uint8_t>(100 - i);
+        fix.second = static_cast<uint32_t>(i);
+        const bool damaged = i % 5 == 1 || i % 5 == 3;  // 12 of 30
+        stored.push_back(recordOf(damaged ? damagedRecord(fix) : encodeRecord(fix)));
+        if (!damaged) {
+            expectedSequence.push_back(100 - i);
+        }
+    }
+    PlainFix extra;  // entries after the thirtieth are never looked at
+    extra.sequenceNumber = 1;
+    stored.push_back(recordOf(encodeRecord(extra)));
+
+    const GpsInfoList fixes = convertBinaryToNMEA(stored);
+    ASSERT_EQ(fixes.size(), 18u);
+    for (std::size_t i = 0; i < fixes.size(); ++i) {
+        EXPECT_EQ(fixes[i].sequenceNumber, expectedSequence[i]);
+        EXPECT_TRUE(fixes[i].dateTime.isValid());
+    }
+    EXPECT_EQ(fixes[0].dateTime, QDateTime(QDate(2024, 5, 17), QTime(10, 20, 0), Qt::LocalTime));
+
+    PlainFix monthZero;
+    monthZero.month = 0;
+    const GpsInfoList odd = convertBinaryToNMEA({recordOf(encodeRecord(monthZero))});
+    ASSERT_EQ(odd.size(), 1u) << "a record without a calendar date is still decoded";
+    EXPECT_FALSE(odd[0].dateTime.isValid());
+    EXPECT_EQ(odd[0].latitude, 2500.0f);
+
+    EXPECT_TRUE(convertBinaryToNMEA(std::vector<GPS_BINARY_INFO>(30, GPS_BINARY_INFO{})).empty());
+}
