@@ -41,7 +41,8 @@ public:
     bool ok() const { return mOk; }
     const std::vector<IndexEntry>& index() const { return mIndex; }
 
-    void chunk(const char* id, const QByteArray& data)
+    // Returns where the chunk went (after any JUNK it had to wait for).
+    qint64 chunk(const char* id, const QByteArray& data)
     {
         const qint64 total = 8 + data.size() + (data.size() % 2);
         // Keep room for a JUNK header before the next record.
@@ -52,7 +53,9 @@ public:
         e.offset = uint32_t(mPosition);
         e.size = uint32_t(data.size());
         mIndex.push_back(e);
+        const qint64 at = mPosition;
         rawChunk(id, data);
+        return at;
     }
 
     void recordFor(qint64 chunkOffset, const StoredRecord& record)
@@ -236,8 +239,7 @@ bool writeAvi(const QString& path, const FixtureOptions& options, const Telemetr
     EngineSound sound(plan, options.sampleRate, options.channels, true);
     int frame = 0;
     for (int i = 0; i < soundChunks; ++i) {
-        const qint64 offset = movi.position();
-        movi.chunk("01wb", sound.next(chunkFrames));
+        const qint64 offset = movi.chunk("01wb", sound.next(chunkFrames));
         if (!options.noTelemetry)
             movi.recordFor(offset, plan.aviRecord(i));
         // The pictures of this fifth of a second.

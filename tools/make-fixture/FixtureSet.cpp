@@ -99,9 +99,9 @@ std::vector<FixtureSpec> fixtureSet()
 
     FixtureOptions failing = small(10);
     failing.failingRecords = true;
-    add("failing-records.MOV", "10 s; every 7th fix (3, 10, 17 ...) fails its check in its own block, "
+    add("failing-records.MOV", "10 s; every 7th fix (10, 17, 24 ...) fails its check in its own block, "
         "and a fifth of the older records in every block fail", failing);
-    add("failing-records.AVI", "10 s; the records of fixes 3, 10, 17 ... fail their check", failing);
+    add("failing-records.AVI", "10 s; the records of fixes 10, 17, 24 ... fail their check", failing);
 
     FixtureOptions shuffled = small(10);
     shuffled.shuffle = true;

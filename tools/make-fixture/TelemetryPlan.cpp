@@ -35,9 +35,10 @@ TelemetryPlan::TelemetryPlan(const FixtureOptions& options)
         mPreRoll.push_back(makeFix(i, parked, false));
 
     if (options.failingRecords) {
-        // Every seventh fix, never the first: a damaged first record leaves the reader
-        // nothing to repeat.
-        for (long i = 0; i < fixCount; ++i)
+        // Every seventh fix, none in the first second: a damaged first record leaves the
+        // AVI reader nothing to repeat, and in the first MOV block it would let a record
+        // from before the clip take its place.
+        for (long i = kSamplesPerSecond; i < fixCount; ++i)
             mFixes[i].damaged = (i % 7 == 3);
     }
 
