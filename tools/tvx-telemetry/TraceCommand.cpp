@@ -4,20 +4,12 @@
 #include "tools/tvx-telemetry/FileReading.h"
 #include "tools/tvx-telemetry/TextFormat.h"
 #include "tools/tvx-telemetry/Usage.h"
+#include "views/SpeedometerGeometry.h"
 
 #include <optional>
 
 namespace tvx::tools {
 namespace {
-
-// The speedometer holds its speed within its dial.
-float gaugeSpeed(float speed)
-{
-    if (!(speed >= 0.0f)) {
-        return 0.0f;
-    }
-    return speed > 200.0f ? 200.0f : speed;
-}
 
 // What the window's displays hold after the frames so far: a display keeps its value
 // until a frame changes it.
@@ -59,7 +51,7 @@ struct Displays {
         take(gsYAxis, frame.gsYAxis);
         take(gsZAxis, frame.gsZAxis);
         if (frame.speed) {
-            speedView = gaugeSpeed(*frame.speed);
+            speedView = views::clampGaugeSpeed(*frame.speed);
         }
         take(imgCompassMove, frame.compassDegrees);
         take(imgLeftArrow, frame.imgLeftArrow);
