@@ -89,26 +89,38 @@ private slots:
 
     void repaintsOnlyWhenTheClampedSpeedChanges()
     {
-        SpeedometerView view;
-        view.resize(240, 130);
-        PaintCounter counter;
-        view.installEventFilter(&counter);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QTRY_VERIFY(counter.paints > 0);
-        QTest::qWait(50);
+        // A sentinel beside the gauge in the same window: its repaint is flushed together with
+        // any repaint the gauge has asked for, so "no paint of the gauge" needs no waiting.
+        QWidget window;
+        window.resize(300, 130);
+        auto* view = new SpeedometerView(&window);
+        view->setGeometry(0, 0, 240, 130);
+        auto* sentinel = new QWidget(&window);
+        sentinel->setGeometry(250, 0, 40, 40);
+        PaintCounter viewPaints;
+        PaintCounter sentinelPaints;
+        view->installEventFilter(&viewPaints);
+        sentinel->installEventFilter(&sentinelPaints);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(viewPaints.paints > 0 && sentinelPaints.paints > 0);
 
-        auto paintsAfter = [&](float speed) {
-            counter.paints = 0;
-            view.setSpeed(speed);
-            QTest::qWait(60);
-            return counter.paints;
+        auto gaugePaintedAfter = [&](float speed) {
+            viewPaints.paints = 0;
+            sentinelPaints.paints = 0;
+            view->setSpeed(speed);
+            sentinel->update();
+            [&] { QTRY_VERIFY(sentinelPaints.paints > 0); }();
+            return viewPaints.paints > 0;
         };
-        QVERIFY(paintsAfter(60.0f) > 0);
-        QCOMPARE(paintsAfter(60.0f), 0);
-        QVERIFY(paintsAfter(250.0f) > 0);
-        QCOMPARE(paintsAfter(300.0f), 0); // clamps to the 200 already shown
-        QCOMPARE(paintsAfter(200.0f), 0);
+        QVERIFY(gaugePaintedAfter(60.0f));
+        QVERIFY(!gaugePaintedAfter(60.0f));
+        QVERIFY(gaugePaintedAfter(250.0f));
+        QCOMPARE(view->speed(), 200.0f);
+        QVERIFY(!gaugePaintedAfter(300.0f)); // clamps to the 200 already shown
+        QVERIFY(!gaugePaintedAfter(200.0f));
+        QVERIFY(gaugePaintedAfter(-5.0f));
+        QVERIFY(!gaugePaintedAfter(-1.0f));
     }
 
     // Pixels of the face, the band and the pointer at speeds 0 and 60 on 240 x 130.
