@@ -82,6 +82,8 @@ void MapBridge::loadMap()
     mPageReady = false;
     mPollsLeft = kReadyPolls;
 
+    // The map is not a browser: no menu offering Back or Reload behind the bridge's back.
+    mMapView->setContextMenuPolicy(Qt::NoContextMenu);
     QWebEnginePage* page = mMapView->page();
     page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     page->setBackgroundColor(kPageBackground);

@@ -15,8 +15,8 @@
     });
   }
 
-  // Exactly where asked, at once: a pan would round the centre to whole pixels.
-  var exactly = { reset: true };
+  // Moves at once, without animation: the scripts expect the new centre right away.
+  var atOnce = { animate: false };
 
   function quietly(fn) {
     try {
@@ -76,6 +76,7 @@
     this._overlays = [];
     this._leaflet = null;
     this._tileLayer = null;
+    this._requestedCenter = null;
     this._element = element || null;
     this.mapTypeId = options.mapTypeId || MapTypeId.ROADMAP;
     if (!hasLeaflet || !element) return;
@@ -94,7 +95,8 @@
       self._applyTiles();
       var center = toLeafletLatLng(options.center) || global.L.latLng(0, 0);
       var zoom = typeof options.zoom === 'number' ? options.zoom : 2;
-      lmap.setView(center, zoom, exactly);
+      lmap.setView(center, zoom, { reset: true });
+      self._requestedCenter = center;
       element._tvxMap = self;
       liveMaps.push(self);
     });
@@ -133,17 +135,30 @@
     if (index >= 0) this._overlays.splice(index, 1);
   };
 
+  // A short move pans the map by whole pixels (far cheaper with a long route on it than
+  // a reset); the centre asked for is remembered so that getCenter gives it back, as
+  // long as the map still shows it in the middle.
   Map.prototype.setCenter = function (latLng) {
+    var self = this;
     var lmap = this._leaflet;
     quietly(function () {
       var center = toLeafletLatLng(latLng);
-      if (lmap && center) lmap.setView(center, lmap.getZoom(), exactly);
+      if (!lmap || !center) return;
+      lmap.setView(center, lmap.getZoom(), atOnce);
+      self._requestedCenter = center;
     });
   };
 
   Map.prototype.getCenter = function () {
+    var self = this;
     var lmap = this._leaflet;
-    return quietly(function () { return lmap ? fromLeafletLatLng(lmap.getCenter()) : null; }) || null;
+    return quietly(function () {
+      if (!lmap) return null;
+      var asked = self._requestedCenter;
+      if (asked && lmap.latLngToContainerPoint(asked).distanceTo(lmap.getSize().divideBy(2)) <= 1.5)
+        return fromLeafletLatLng(asked);
+      return fromLeafletLatLng(lmap.getCenter());
+    }) || null;
   };
 
   Map.prototype.setZoom = function (zoom) {
