@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,18 @@ TEST(Commands, FileNamedLikeACommandAfterDoubleDash)
     const CliRun r = run({"--", "offset"});
     EXPECT_EQ(r.status, 1) << "read as a file, which is missing";
     EXPECT_TRUE(r.err.startsWith("tvx-telemetry: offset: "));
+}
+
+TEST(Commands, PlaylistIsHandedToThePlaylistCommand)
+{
+    QTemporaryDir dir;
+    const QString playlist = dir.filePath("trip.tvxplaylist");
+    const QString movie = dir.filePath("a.MOV");
+    const CliRun written = run({"playlist", "--write", playlist, movie});
+    ASSERT_EQ(written.status, 0) << written.err.toStdString();
+    const CliRun read = run({"playlist", playlist});
+    EXPECT_EQ(read.status, 0) << read.err.toStdString();
+    EXPECT_EQ(read.out.trimmed(), QUrl::fromLocalFile(movie).toString());
 }
 
 TEST(Offset, ShiftedInsideTheRegionUnchangedOutside)

@@ -110,6 +110,19 @@ TEST(FixtureExport, UnreadableFileGivesStatusOneAfterTheOthers)
         << r.err.toStdString();
 }
 
+TEST(FixtureExport, OutputThatCannotBeWrittenIsAnError)
+{
+    if (!QFile::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(QStringLiteral(TVX_TELEMETRY_PROGRAM), {"--format", "gpx", fixture("demo.MOV")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("cannot write to standard output"));
+}
+
 TEST(FixtureExport, UnknownOptionGivesUsageAndStatusTwo)
 {
     const ProgramRun r = telemetry({"--frobnicate", fixture("drive10.MOV")});

@@ -9,8 +9,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const int status = tvx::tools::runTelemetryCli(app.arguments().mid(1), out, err);
+    int status = tvx::tools::runTelemetryCli(app.arguments().mid(1), out, err);
     out.flush();
+    // A full disk or a closed pipe must not pass for a complete export.
+    if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        err << "tvx-telemetry: cannot write to standard output\n";
+        if (status == 0) {
+            status = 1;
+        }
+    }
     err.flush();
     return status;
 }
