@@ -369,8 +369,12 @@ private slots:
         setTiles(url, attribution);
         freshMap();
         mBridge->setRouteAtGMap(routeFor(kParisDrive));
-        QVERIFY(mapState(*mBridge).value("tileLayer").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(!mInterceptor->outsideRequests.isEmpty(), 10000);
+        // No tile arrives (as without a network): the route is drawn all the same.
+        const QJsonObject state = mapState(*mBridge);
+        QVERIFY(state.value("tileLayer").toBool());
+        QCOMPARE(state.value("lineOnMap").toBool(), true);
+        QCOMPARE(state.value("drawnLines").toInt(), 2);
         for (const QString& request : std::as_const(mInterceptor->outsideRequests))
             QVERIFY2(request.startsWith("http://tiles.invalid/"), qPrintable(request));
         QCOMPARE(tvx::maptest::evaluate(*mBridge, "typeof window.injected").toString(), QString("undefined"));
