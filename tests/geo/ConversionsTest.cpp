@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 namespace {
 
 using namespace tvx::geo;
@@ -40,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PositionCase{-3380.0f, -33.8f, "-34", "12", "0.00"},
                       // Single precision steps: the seconds come from 39.531235 (a float), 52.445068.
                       PositionCase{3953.1234f, 39.531234f, "39", "31", "52.45"},
-                      PositionCase{-12.5f, -0.125f, "-1", "52", "30.00"}));
+                      PositionCase{-12.5f, -0.125f, "-1", "52", "30.00"}),
+    [](const ::testing::TestParamInfo<PositionCase>& info) {
+        const long long scaled = std::llround(double(info.param.stored) * 10000);
+        return (scaled < 0 ? "minus_" : "stored_") + std::to_string(scaled < 0 ? -scaled : scaled);
+    });
 
 struct SpeedCase {
     float knots;
@@ -61,7 +69,10 @@ INSTANTIATE_TEST_SUITE_P(Table, SpeedTexts,
                          ::testing::Values(SpeedCase{5.4f, 10, "10"}, SpeedCase{107.99f, 199, "199"},
                                            SpeedCase{108.0f, 200, "200"}, SpeedCase{0.0f, 0, "0"},
                                            SpeedCase{120.0f, 222, "222"},
-                                           SpeedCase{655.35f, 1213, "1213"}));
+                                           SpeedCase{655.35f, 1213, "1213"}),
+                         [](const ::testing::TestParamInfo<SpeedCase>& info) {
+                             return "centiknots_" + std::to_string(std::lround(info.param.knots * 100));
+                         });
 
 TEST(NumberText, OutOfRangeValuesSaturateInsteadOfOverflowing)
 {

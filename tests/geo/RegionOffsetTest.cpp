@@ -149,7 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{-30.0, -110.0}, std::pair{-31.2304, 121.4737},
                       std::pair{31.2304, -121.4737}, std::pair{0.0, 0.0},
                       std::pair{std::nan(""), 110.0}, std::pair{30.0, std::nan("")},
-                      std::pair{1e300, 1e300}, std::pair{-1e300, 110.0}));
+                      std::pair{1e300, 1e300}, std::pair{-1e300, 110.0}),
+    [](const ::testing::TestParamInfo<std::pair<double, double>>& info) {
+        return "position" + std::to_string(info.index);
+    });
 
 TEST(RegionOffset, EastEdgeOfTheGridUsesOnlyItsOwnColumn)
 {
