@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -121,6 +122,51 @@ TEST(FixtureExport, OutputThatCannotBeWrittenIsAnError)
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains("cannot write to standard output"));
+}
+
+TEST(FixtureExport, NumbersKeepTheirDecimalPointInACommaLocale)
+{
+    // A German locale made for this test alone, so that nothing depends on the machine's.
+    QTemporaryDir locales;
+    const QString localedef = QStandardPaths::findExecutable("localedef");
+    const QString printf = QStandardPaths::findExecutable("printf");
+    if (localedef.isEmpty() || printf.isEmpty()
+        || QProcess::execute(localedef, {"-i", "de_DE", "-f", "UTF-8",
+                                         locales.filePath("de_DE.UTF-8")}) != 0) {
+        GTEST_SKIP() << "cannot make a de_DE locale (Debian package locales): check skipped";
+    }
+    QProcessEnvironment german = QProcessEnvironment::systemEnvironment();
+    german.insert("LOCPATH", locales.path());
+    german.insert("LC_ALL", "de_DE.UTF-8");
+    QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+    plain.insert("LC_ALL", "C");
+
+    const auto output = [](const QString& program, const QStringList& args,
+                           const QProcessEnvironment& environment) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, args);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return process.readAllStandardOutput();
+    };
+    ASSERT_EQ(output(printf, {"%.1f", "1.5"}, german), "1,5") << "the locale is in effect";
+
+    const QString movie = fixture("demo.MOV");
+    const QList<QStringList> commands = {
+        {movie},
+        {"--format", "csv", movie},
+        {"--format", "gpx", movie},
+        {"--format", "geojson", movie},
+        {"offset", "31.2304", "121.4737"},
+        {"trace", "--duration", "60.4", "--times", "0.5,1,1.2,2.8,12.4", movie},
+    };
+    for (const QStringList& args : commands) {
+        const QByteArray c = output(QStringLiteral(TVX_TELEMETRY_PROGRAM), args, plain);
+        const QByteArray de = output(QStringLiteral(TVX_TELEMETRY_PROGRAM), args, german);
+        EXPECT_FALSE(c.isEmpty());
+        EXPECT_EQ(c, de) << args.join(' ').toStdString();
+    }
 }
 
 TEST(FixtureExport, UnknownOptionGivesUsageAndStatusTwo)
