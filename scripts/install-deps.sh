@@ -12,7 +12,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # running movies and pages without a desktop, and checking our files from outside
-  ffmpeg mpv xvfb xauth libgl1-mesa-dri fonts-dejavu-core gdal-bin chromium
+  ffmpeg mpv xvfb xauth libgl1-mesa-dri fonts-dejavu-core gdal-bin chromium locales
 )
 
 missing=()
