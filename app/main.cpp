@@ -1,0 +1,50 @@
+// TVX Player: plays drive recorder movies with their telemetry. Every argument is
+// opened (playlists as their documents, movies in one new playlist); with none the
+// demo drive is shown.
+
+#include "DemoDrive.h"
+#include "OpenBenchmark.h"
+
+#include "document/DocumentController.h"
+#include "document/MyDocument.h"
+#include "map/WebEngineSetup.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <clocale>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    tvx::map::prepareWebEngineEnvironment();
+    QApplication app(argc, argv);
+    // libmpv needs C number formatting; Qt has just set the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setOrganizationName(QStringLiteral("TVX Player"));
+    QApplication::setApplicationName(QStringLiteral("tvx-player"));
+    QApplication::setApplicationDisplayName(QStringLiteral("TVX Player"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QApplication::setDesktopFileName(QStringLiteral("tvx-player"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/tvx-player.svg")));
+
+    QStringList arguments = QApplication::arguments().mid(1);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("--benchmark-open")) {
+        if (arguments.size() != 2) {
+            std::fprintf(stderr, "usage: tvx-player --benchmark-open FILE\n");
+            return 2;
+        }
+        return tvx::app::runOpenBenchmark(arguments.at(1));
+    }
+
+    tvx::document::DocumentController controller;
+    if (arguments.isEmpty()) {
+        QString error;
+        arguments = tvx::app::demoDriveFiles(&error);
+        if (arguments.isEmpty() && !error.isEmpty())
+            std::fprintf(stderr, "The demo drive could not be made: %s\n", qPrintable(error));
+    }
+    if (controller.openArguments(arguments).isEmpty())
+        controller.newDocument();
+    return app.exec();
+}

@@ -1,0 +1,265 @@
+#include "document/DocumentController.h"
+
+#include "document/DocumentWindow.h"
+#include "document/MyDocument.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+namespace tvx::document {
+
+namespace {
+
+QString playlistFilter()
+{
+    return QStringLiteral("TVX Player playlists (*.%1)").arg(QString::fromLatin1(MyDocument::kFileExtension));
+}
+
+} // namespace
+
+DocumentController::DocumentController(QObject* parent) : QObject(parent)
+{
+    mExit = [](int status) { QCoreApplication::exit(status); };
+}
+
+DocumentController::~DocumentController()
+{
+    for (const QPointer<MyDocument>& document : mDocuments)
+        delete document.data();
+}
+
+QList<MyDocument*> DocumentController::documents() const
+{
+    QList<MyDocument*> list;
+    for (const QPointer<MyDocument>& document : mDocuments)
+        if (document)
+            list.append(document);
+    return list;
+}
+
+bool DocumentController::isPlaylistFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.suffix().compare(QString::fromLatin1(MyDocument::kFileExtension), Qt::CaseInsensitive) == 0)
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(8) == "bplist00";
+}
+
+MyDocument* DocumentController::adopt(MyDocument* document)
+{
+    document->setParent(this);
+    mDocuments.append(document);
+    buildMenus(*document);
+    connect(document, &MyDocument::closeRequested, this, [this, document] { closeDocument(*document); });
+    DocumentWindow* window = document->movieWindow();
+    const int cascade = 28 * int((mDocuments.size() - 1) % 8);
+    window->move(window->pos() + QPoint(cascade, cascade));
+    window->show();
+    return document;
+}
+
+MyDocument* DocumentController::newDocument()
+{
+    return adopt(new MyDocument);
+}
+
+MyDocument* DocumentController::openDocument(const QString& path, QString* error)
+{
+    auto* document = new MyDocument;
+    QString why;
+    if (!document->readFromFile(path, &why)) {
+        delete document;
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    return adopt(document);
+}
+
+QList<MyDocument*> DocumentController::openArguments(const QStringList& arguments)
+{
+    QList<MyDocument*> opened;
+    QStringList movies;
+    for (const QString& argument : arguments) {
+        if (QFileInfo(argument).isFile() && isPlaylistFile(argument)) {
+            QString error;
+            if (MyDocument* document = openDocument(argument, &error))
+                opened.append(document);
+            else
+                showError(nullptr, error);
+        } else {
+            movies.append(argument);
+        }
+    }
+    if (!movies.isEmpty()) {
+        MyDocument* document = newDocument();
+        document->addFiles(movies);
+        document->setDocumentEdited(false);
+        document->setSelectedPlaylistIndexes(PlaylistIndexes{QList<int>{0}});
+        opened.append(document);
+    }
+    return opened;
+}
+
+void DocumentController::showOpenPanel(MyDocument* relativeTo)
+{
+    QWidget* parent = relativeTo ? relativeTo->movieWindow() : nullptr;
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        parent, QStringLiteral("Open"), QString(),
+        playlistFilter() + QStringLiteral(";;Movies (*.mov *.MOV *.avi *.AVI *.mp4);;All files (*)"));
+    if (!paths.isEmpty())
+        openArguments(paths);
+}
+
+bool DocumentController::saveDocument(MyDocument& document)
+{
+    if (document.filePath().isEmpty())
+        return saveDocumentAs(document);
+    QString error;
+    if (!document.writeToFile(document.filePath(), &error)) {
+        showError(&document, error);
+        return false;
+    }
+    return true;
+}
+
+bool DocumentController::saveDocumentAs(MyDocument& document)
+{
+    const QString start = document.filePath().isEmpty()
+                              ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                    + QStringLiteral("/Untitled.") + QString::fromLatin1(MyDocument::kFileExtension)
+                              : document.filePath();
+    QString path = QFileDialog::getSaveFileName(document.movieWindow(), QStringLiteral("Save Playlist"), start,
+                                                playlistFilter());
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + QString::fromLatin1(MyDocument::kFileExtension);
+    QString error;
+    if (!document.writeToFile(path, &error)) {
+        showError(&document, error);
+        return false;
+    }
+    return true;
+}
+
+bool DocumentController::askToSave(MyDocument& document)
+{
+    if (!document.isDocumentEdited())
+        return true;
+    SaveAnswer answer = SaveAnswer::Cancel;
+    if (mSaveQuestion) {
+        answer = mSaveQuestion(document);
+    } else {
+        document.movieWindow()->raise();
+        const QString name = document.filePath().isEmpty() ? QStringLiteral("Untitled")
+                                                           : QFileInfo(document.filePath()).fileName();
+        const auto button = QMessageBox::question(
+            document.movieWindow(), QString::fromLatin1(MyDocument::kDisplayName),
+            QStringLiteral("Do you want to save the changes made to the playlist \"%1\"?").arg(name),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        answer = button == QMessageBox::Save      ? SaveAnswer::Save
+                 : button == QMessageBox::Discard ? SaveAnswer::Discard
+                                                  : SaveAnswer::Cancel;
+    }
+    switch (answer) {
+    case SaveAnswer::Save:
+        return saveDocument(document);
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        return false;
+    }
+    return false;
+}
+
+bool DocumentController::closeDocument(MyDocument& document)
+{
+    if (mClosing)
+        return false;
+    mClosing = true;
+    // Closing one document ends the process: every edited playlist is offered first.
+    bool go = askToSave(document);
+    for (MyDocument* other : documents())
+        if (go && other != &document)
+            go = askToSave(*other);
+    if (!go) {
+        mClosing = false;
+        return false;
+    }
+    for (MyDocument* each : documents()) {
+        each->setSelectedPlaylistIndexes(PlaylistIndexes{QList<int>{}});
+        each->movieWindow()->hide();
+    }
+    mClosing = false;
+    mExit(0);
+    return true;
+}
+
+void DocumentController::quit()
+{
+    const QList<MyDocument*> all = documents();
+    if (all.isEmpty()) {
+        mExit(0);
+        return;
+    }
+    closeDocument(*all.first());
+}
+
+void DocumentController::showError(MyDocument* document, const QString& description)
+{
+    QWidget* parent = document ? document->movieWindow() : nullptr;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(MyDocument::kDisplayName), description,
+                                QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (parent)
+        box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+void DocumentController::buildMenus(MyDocument& document)
+{
+    DocumentWindow* window = document.movieWindow();
+    QMenuBar* bar = window->menuBar();
+    MyDocument* doc = &document;
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&New"), QKeySequence::New, this, [this] { newDocument(); });
+    file->addAction(QStringLiteral("&Open…"), QKeySequence::Open, this, [this, doc] { showOpenPanel(doc); });
+    file->addAction(QStringLiteral("&Add Movies…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), doc,
+                    [doc] { doc->addPlaylistItem(); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this, doc] { saveDocument(*doc); });
+    file->addAction(QStringLiteral("Save &As…"), QKeySequence::SaveAs, this, [this, doc] { saveDocumentAs(*doc); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, [this, doc] { closeDocument(*doc); });
+    file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, &DocumentController::quit);
+
+    // The keys of these are the window's own shortcuts; the menu only names them.
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(QStringLiteral("&Copy\tCtrl+C"), doc, &MyDocument::copy);
+    edit->addAction(QStringLiteral("&Paste\tCtrl+V"), doc, &MyDocument::paste);
+    edit->addAction(QStringLiteral("&Delete\tDel"), doc, &MyDocument::deleteSelectedRows);
+
+    QMenu* playback = bar->addMenu(QStringLiteral("&Playback"));
+    playback->addAction(QStringLiteral("Play / Pause\tSpace"), doc, [doc] {
+        doc->setSelectedMovieIsPlaying(!doc->selectedMovieIsPlaying());
+        doc->play();
+    });
+    playback->addAction(QStringLiteral("Back 5 Seconds\tLeft"), doc, [doc] { doc->stepSeconds(-5.0); });
+    playback->addAction(QStringLiteral("Forward 5 Seconds\tRight"), doc, [doc] { doc->stepSeconds(5.0); });
+    playback->addAction(QStringLiteral("Previous Movie\tPgUp"), doc, [doc] { doc->previousPlayList(); });
+    playback->addAction(QStringLiteral("Next Movie\tPgDown"), doc, [doc] { doc->nextPlayList(); });
+    playback->addSeparator();
+    playback->addAction(QStringLiteral("Capture Frame"), doc, [doc] { doc->captureMovie(); });
+    playback->addAction(QStringLiteral("Full Screen\tF11"), doc, [doc] { doc->toggleFullscreen(); });
+}
+
+} // namespace tvx::document

@@ -1,0 +1,65 @@
+#pragma once
+// The application's documents: each playlist is a document with its own window. It
+// gives every window its File and Edit menus, opens what the command line names, and
+// closes: closing any document ends the process, once every edited playlist has been
+// offered for saving.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+namespace tvx::document {
+
+class MyDocument;
+
+class DocumentController : public QObject {
+    Q_OBJECT
+public:
+    // How the process ends (tests replace it); the default leaves the event loop.
+    using ExitHandler = std::function<void(int status)>;
+    // Asks whether to save an edited document before it closes (tests answer it).
+    enum class SaveAnswer { Save, Discard, Cancel };
+    using SaveQuestion = std::function<SaveAnswer(MyDocument& document)>;
+
+    explicit DocumentController(QObject* parent = nullptr);
+    ~DocumentController() override;
+
+    void setExitHandler(ExitHandler handler) { mExit = std::move(handler); }
+    void setSaveQuestion(SaveQuestion question) { mSaveQuestion = std::move(question); }
+
+    QList<MyDocument*> documents() const;
+
+    MyDocument* newDocument();
+    // A playlist file as its document; null (and *error) when it cannot be read.
+    MyDocument* openDocument(const QString& path, QString* error = nullptr);
+    // The command line: playlist files open as their documents, movie files start one new
+    // document with all of them in its playlist; the first movie starts playing.
+    QList<MyDocument*> openArguments(const QStringList& arguments);
+
+    bool saveDocument(MyDocument& document);
+    bool saveDocumentAs(MyDocument& document);
+    // Asks the save questions, then ends the process; false when the user cancelled.
+    bool closeDocument(MyDocument& document);
+
+    static bool isPlaylistFile(const QString& path);
+
+public slots:
+    void showOpenPanel(MyDocument* relativeTo = nullptr);
+    void quit();
+
+private:
+    MyDocument* adopt(MyDocument* document);
+    void buildMenus(MyDocument& document);
+    bool askToSave(MyDocument& document);
+    void showError(MyDocument* document, const QString& description);
+
+    QList<QPointer<MyDocument>> mDocuments;
+    ExitHandler mExit;
+    SaveQuestion mSaveQuestion;
+    bool mClosing = false;
+};
+
+} // namespace tvx::document

@@ -1,0 +1,928 @@
+#include "document/MyDocument.h"
+
+#include "document/DocumentWindow.h"
+#include "document/FileInfo.h"
+#include "document/KeyedArchive.h"
+#include "document/PlaylistModel.h"
+#include "document/WindowStyle.h"
+#include "map/MapBridge.h"
+#include "playback/MpvMovie.h"
+#include "telemetry/Readers.h"
+#include "views/GSensorPlot.h"
+#include "views/ImageRotation.h"
+#include "views/MovieView.h"
+#include "views/Pictures.h"
+#include "views/SpeedometerView.h"
+
+#include "ui_MyDocument.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QSettings>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <syslog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tvx::document {
+
+namespace {
+
+QList<int> normalized(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](int row) { return row < 0; }), rows.end());
+    return rows;
+}
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// The movie types the add panel offers; any other file can still be dropped in.
+const char* const kMovieFilter = "Movies (*.mov *.MOV *.avi *.AVI *.mp4 *.MP4 *.m4v *.mkv *.mpg *.mpeg *.ts *.webm)";
+
+} // namespace
+
+MyDocument::MyDocument(MovieFactory factory, QObject* parent)
+    : QObject(parent), mMovieFactory(std::move(factory)), mUi(std::make_unique<Ui::MyDocument>())
+{
+    mWindow = new DocumentWindow;
+    mWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    mUi->setupUi(mWindow);
+    awakeFromNib();
+    windowControllerDidLoadNib();
+}
+
+MyDocument::~MyDocument()
+{
+    // Close the movie while the view that draws it still exists.
+    if (mMap)
+        mMap->cancelPendingRoute();
+    if (mSelectedMovie) {
+        disconnect(mSelectedMovie, nullptr, this, nullptr);
+        if (auto* view = movieView())
+            view->setMovie(nullptr);
+        delete mSelectedMovie.data();
+    }
+    mPlot.reset();
+    mMap.reset();
+    delete mWindow.data();
+}
+
+views::MovieView* MyDocument::movieView() const
+{
+    return mUi ? mUi->movieView : nullptr;
+}
+
+QString MyDocument::windowTitleForDocumentDisplayName(const QString&) const
+{
+    return QString::fromLatin1(kWindowTitle);
+}
+
+QString MyDocument::capturesFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + QStringLiteral("/Zoziz Urodaruv");
+}
+
+QString MyDocument::capturePath() const
+{
+    return capturesFolder() + QLatin1Char('/') + QString::fromLatin1(kCaptureFileName);
+}
+
+// ---------------------------------------------------------------- set-up
+
+void MyDocument::awakeFromNib()
+{
+    mDisplayName = QString::fromLatin1(kDisplayName);
+
+    const QString folder = capturesFolder();
+    if (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink() && !QDir().mkpath(folder)) {
+        const QByteArray message = "Error: Create folder failed " + folder.toUtf8();
+        syslog(LOG_ERR, "%s", message.constData());
+        std::fprintf(stderr, "%s\n", message.constData());
+    }
+
+    mMap = std::make_unique<map::MapBridge>(mUi->mapView);
+    mMap->loadMap();
+
+    mPlot = std::make_unique<views::GSensorPlot>(this, mUi->scatterGraph);
+    mPlot->drawScatterPlot(600, 0);
+
+    mUi->calendar->setDate(QDate::currentDate());
+
+    applyWindowStyle(*mWindow, *mUi);
+
+    QSettings settings;
+    settings.setValue(QStringLiteral("Longitude"), 0.0);
+    settings.setValue(QStringLiteral("Latitude"), 0.0);
+
+    mWindow->setWindowTitle(windowTitleForDocumentDisplayName(mDisplayName) + QStringLiteral("[*]"));
+    mCompassImage = views::pictureNamed(QStringLiteral("compass2-move.png"));
+    setPicture(mUi->imgCompassMove, "compass2-move.png");
+    setPicture(mUi->imgLeftArrow, "car_left.png");
+    setPicture(mUi->imgRightArrow, "car_right.png");
+    setPicture(mUi->imgAcceleratingArrow, "car_up_2.png");
+    setPicture(mUi->imgDecceleratingArrow, "car_down_2.png");
+}
+
+void MyDocument::windowControllerDidLoadNib()
+{
+    mModel = new PlaylistModel(&mPlaylist, this);
+    mModel->setDropHandler([this](const QList<PlaylistItem>& items, int row) {
+        addItems(items, row);
+        return true;
+    });
+    connectWindow();
+}
+
+void MyDocument::connectWindow()
+{
+    Ui::MyDocument& ui = *mUi;
+    QTableView* table = ui.fileListTableView;
+    table->setModel(mModel);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->setShowGrid(false);
+    table->setDragEnabled(true);
+    table->setAcceptDrops(true);
+    table->setDropIndicatorShown(true);
+    table->setDragDropMode(QAbstractItemView::DragDrop);
+    table->setDefaultDropAction(Qt::CopyAction);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideMiddle);
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MyDocument::tableSelectionChanged);
+
+    connect(ui.playButton, &QAbstractButton::clicked, this, [this](bool checked) {
+        setSelectedMovieIsPlaying(checked);
+        play(mUi->playButton);
+    });
+    connect(ui.fastForwardButton, &QAbstractButton::clicked, this, [this] { fastForward(mUi->fastForwardButton); });
+    connect(ui.rewindButton, &QAbstractButton::clicked, this, [this] { Rewind(mUi->rewindButton); });
+    connect(ui.stopButton, &QAbstractButton::clicked, this, [this] { stop(mUi->stopButton); });
+    connect(ui.previousButton, &QAbstractButton::clicked, this, [this] { stepSeconds(-5.0); });
+    connect(ui.nextButton, &QAbstractButton::clicked, this, [this] { stepSeconds(5.0); });
+    connect(ui.muteButton, &QAbstractButton::clicked, this, [this] { toggleVolumeMuted(mUi->muteButton); });
+    connect(ui.captureButton, &QAbstractButton::clicked, this, [this] { captureMovie(mUi->captureButton); });
+    connect(ui.infoButton, &QAbstractButton::toggled, ui.fileInfoBox, &QWidget::setVisible);
+    ui.infoButton->setChecked(true);
+    connect(ui.addItemButton, &QAbstractButton::clicked, this, [this] { addPlaylistItem(mUi->addItemButton); });
+    connect(ui.removeItemButton, &QAbstractButton::clicked, this, &MyDocument::deleteSelectedRows);
+    connect(ui.previousItemButton, &QAbstractButton::clicked, this, [this] { previousPlayList(mUi->previousItemButton); });
+    connect(ui.nextItemButton, &QAbstractButton::clicked, this, [this] { nextPlayList(mUi->nextItemButton); });
+
+    ui.volumeSlider->setRange(0, 100);
+    ui.volumeSlider->setValue(100);
+    connect(ui.volumeSlider, &QSlider::valueChanged, this, [this] { setVolume(mUi->volumeSlider); });
+
+    ui.movieSlider->setRange(0, 0);
+    connect(ui.movieSlider, &QSlider::valueChanged, this, [this](int value) {
+        if (!mUpdatingSlider)
+            setSelectedMovieCurrentTime(value / 1000.0);
+    });
+    connect(this, &MyDocument::selectedMovieCurrentTimeChanged, this, [this](double seconds) {
+        if (mUi->movieSlider->isSliderDown())
+            return;
+        mUpdatingSlider = true;
+        mUi->movieSlider->setValue(int(std::lround(seconds * 1000.0)));
+        mUpdatingSlider = false;
+    });
+    connect(this, &MyDocument::selectedMovieDurationChanged, this, &MyDocument::updateSliderRange);
+    connect(this, &MyDocument::selectedMovieIsPlayingChanged, this, [this](bool playing) {
+        mUi->playButton->setChecked(playing);
+    });
+    connect(this, &MyDocument::selectedPlaylistIndexesChanged, this, &MyDocument::syncTableSelection);
+
+    mWindow->closeHandler = [this] {
+        emit closeRequested();
+        return false;  // the owner closes the window itself once it has decided
+    };
+    mWindow->fileDropHandler = [this](const QList<QUrl>& urls) {
+        QList<PlaylistItem> items;
+        for (const QUrl& url : urls)
+            if (url.isLocalFile())
+                items.append(PlaylistItem::playlistItemWithURL(url));
+        addItems(items);
+    };
+    connect(mWindow, &DocumentWindow::fullscreenToggleRequested, this, &MyDocument::toggleFullscreen);
+
+    auto shortcut = [this](const QKeySequence& keys, auto slot) {
+        auto* s = new QShortcut(keys, mWindow);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::Key_Space), [this] { mUi->playButton->click(); });
+    shortcut(QKeySequence(Qt::Key_Left), [this] { stepSeconds(-5.0); });
+    shortcut(QKeySequence(Qt::Key_Right), [this] { stepSeconds(5.0); });
+    shortcut(QKeySequence(Qt::Key_Up), [this] { stepVolume(0.1f); });
+    shortcut(QKeySequence(Qt::Key_Down), [this] { stepVolume(-0.1f); });
+    shortcut(QKeySequence(Qt::Key_PageUp), [this] { previousPlayList(); });
+    shortcut(QKeySequence(Qt::Key_PageDown), [this] { nextPlayList(); });
+    shortcut(QKeySequence(Qt::Key_F11), [this] { toggleFullscreen(); });
+    shortcut(QKeySequence(Qt::Key_F), [this] { toggleFullscreen(); });
+    shortcut(QKeySequence(Qt::Key_Escape), [this] {
+        if (mWindow->isFullScreen())
+            toggleFullscreen();
+    });
+    shortcut(QKeySequence::Copy, &MyDocument::copy);
+    shortcut(QKeySequence::Paste, &MyDocument::paste);
+    shortcut(QKeySequence::Delete, &MyDocument::deleteSelectedRows);
+    shortcut(QKeySequence(Qt::Key_Backspace), &MyDocument::deleteSelectedRows);
+}
+
+// ---------------------------------------------------------------- file
+
+void MyDocument::setFilePath(const QString& path)
+{
+    if (mFilePath == path)
+        return;
+    mFilePath = path;
+    mWindow->setWindowFilePath(path);
+    emit filePathChanged(path);
+}
+
+void MyDocument::setEdited(bool edited)
+{
+    if (mEdited == edited)
+        return;
+    mEdited = edited;
+    mWindow->setWindowModified(edited);
+    emit documentEditedChanged(edited);
+}
+
+void MyDocument::documentChanged()
+{
+    setEdited(true);
+}
+
+QByteArray MyDocument::dataOfType(const QString&) const
+{
+    return KeyedArchive::archivePlaylist(mPlaylist);
+}
+
+bool MyDocument::readFromData(const QByteArray& data, const QString&, QString* error)
+{
+    const PlaylistArchiveOutcome outcome = KeyedArchive::unarchivePlaylist(data);
+    if (!outcome.ok) {
+        if (error)
+            *error = outcome.errorDescription.isEmpty() ? QString::fromLatin1(kNotAPlaylistMessage)
+                                                        : outcome.errorDescription;
+        return false;
+    }
+    setPlaylist(outcome.items);
+    return true;
+}
+
+bool MyDocument::readFromFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("The file \"%1\" could not be opened: %2.")
+                         .arg(QFileInfo(path).fileName(), file.errorString());
+        return false;
+    }
+    if (file.size() > KeyedArchive::kMaxArchiveBytes) {
+        if (error)
+            *error = QString::fromLatin1(kNotAPlaylistMessage);
+        return false;
+    }
+    if (!readFromData(file.readAll(), QString::fromLatin1(kFileExtension), error))
+        return false;
+    setFilePath(QFileInfo(path).absoluteFilePath());
+    setEdited(false);
+    return true;
+}
+
+bool MyDocument::writeToFile(const QString& path, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(dataOfType()) < 0 || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("The playlist could not be saved as \"%1\": %2.")
+                         .arg(QFileInfo(path).fileName(), file.errorString());
+        return false;
+    }
+    setFilePath(QFileInfo(path).absoluteFilePath());
+    setEdited(false);
+    return true;
+}
+
+// ---------------------------------------------------------------- playlist
+
+void MyDocument::setPlaylist(const QList<PlaylistItem>& playlist)
+{
+    mModel->beginReset();
+    mPlaylist = playlist;
+    mModel->endReset();
+    emit playlistChanged();
+}
+
+void MyDocument::insertObject(const PlaylistItem& item, int inPlaylistAtIndex)
+{
+    const int index = std::clamp(inPlaylistAtIndex, 0, int(mPlaylist.size()));
+    mModel->beginInsert(index, index);
+    mPlaylist.insert(index, item);
+    mModel->endInsert();
+    emit playlistChanged();
+}
+
+void MyDocument::removeObjectFromPlaylistAtIndex(int index)
+{
+    if (index < 0 || index >= mPlaylist.size())
+        return;
+    mModel->beginRemove(index, index);
+    mPlaylist.removeAt(index);
+    mModel->endRemove();
+    emit playlistChanged();
+}
+
+void MyDocument::addItems(const QList<PlaylistItem>& items, int row)
+{
+    if (items.isEmpty())
+        return;
+    int at = row < 0 || row > mPlaylist.size() ? int(mPlaylist.size()) : row;
+    for (const PlaylistItem& item : items)
+        insertObject(item, at++);
+    documentChanged();
+    afterPlaylistShift();
+}
+
+void MyDocument::addFiles(const QStringList& paths)
+{
+    QList<PlaylistItem> items;
+    for (const QString& path : paths)
+        items.append(PlaylistItem::playlistItemWithURL(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())));
+    addItems(items);
+}
+
+void MyDocument::addPlaylistItem(QObject*)
+{
+    auto* panel = new QFileDialog(mWindow, QStringLiteral("Add Movies"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setFileMode(QFileDialog::ExistingFiles);
+    panel->setNameFilters({QString::fromLatin1(kMovieFilter), QStringLiteral("All files (*)")});
+    panel->setWindowModality(Qt::WindowModal);
+    connect(panel, &QFileDialog::filesSelected, this, [this](const QStringList& files) { addFiles(files); });
+    panel->open();
+}
+
+QList<int> MyDocument::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : mUi->fileListTableView->selectionModel()->selectedRows())
+        rows.append(index.row());
+    return normalized(rows);
+}
+
+void MyDocument::copy()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    QList<PlaylistItem> items;
+    for (int row : rows)
+        items.append(mPlaylist.at(row));
+    QApplication::clipboard()->setMimeData(PlaylistItem::mimeDataForItems(items));
+}
+
+void MyDocument::paste()
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    auto items = PlaylistItem::itemsFromMimeData(mime);
+    QList<PlaylistItem> pasted = items ? *items : PlaylistItem::itemsFromFileDrop(mime);
+    if (pasted.isEmpty())
+        return;
+    const QList<int> rows = selectedRows();
+    addItems(pasted, rows.isEmpty() ? -1 : rows.last() + 1);
+}
+
+void MyDocument::deleteSelectedRows()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        removeObjectFromPlaylistAtIndex(*it);
+    documentChanged();
+    afterPlaylistShift();
+}
+
+void MyDocument::afterPlaylistShift()
+{
+    // Rows moved under the table's selection: the selection now names other indexes.
+    const QList<int> rows = selectedRows();
+    const PlaylistIndexes now = rows.isEmpty() && !mSelectedPlaylistIndexes ? PlaylistIndexes{} : PlaylistIndexes{rows};
+    if (now == mSelectedPlaylistIndexes)
+        return;
+    const QUrl before = mSelectedMovie ? mSelectedMovie->url() : QUrl();
+    const QUrl after = rows.isEmpty() || rows.first() >= mPlaylist.size() ? QUrl() : mPlaylist.at(rows.first()).URL();
+    if (!before.isEmpty() && before == after) {
+        // The same movie is still the selected one: only the numbers changed.
+        mSelectedPlaylistIndexes = now;
+        emit selectedPlaylistIndexesChanged();
+        return;
+    }
+    setSelectedPlaylistIndexes(now);
+}
+
+// ---------------------------------------------------------------- selection
+
+void MyDocument::tableSelectionChanged()
+{
+    if (mSyncingTable)
+        return;
+    setSelectedPlaylistIndexes(PlaylistIndexes{selectedRows()});
+}
+
+void MyDocument::syncTableSelection()
+{
+    QItemSelectionModel* selection = mUi->fileListTableView->selectionModel();
+    const QList<int> wanted = mSelectedPlaylistIndexes.value_or(QList<int>{});
+    if (selectedRows() == wanted)
+        return;
+    mSyncingTable = true;
+    QItemSelection rows;
+    for (int row : wanted)
+        if (row < mPlaylist.size())
+            rows.select(mModel->index(row, 0), mModel->index(row, 0));
+    selection->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!wanted.isEmpty() && wanted.first() < mPlaylist.size())
+        selection->setCurrentIndex(mModel->index(wanted.first(), 0), QItemSelectionModel::NoUpdate);
+    mSyncingTable = false;
+}
+
+void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
+{
+    const PlaylistIndexes indexes = requested ? PlaylistIndexes{normalized(*requested)} : PlaylistIndexes{};
+    if (!mSelectedPlaylistIndexes && !indexes)
+        return;
+    if (mSelectedPlaylistIndexes && indexes && *mSelectedPlaylistIndexes == *indexes)
+        return;
+    mSelectedPlaylistIndexes = indexes;
+    emit selectedPlaylistIndexesChanged();
+
+    QUrl url;
+    if (indexes && !indexes->isEmpty() && indexes->first() < mPlaylist.size())
+        url = mPlaylist.at(indexes->first()).URL();
+
+    applyFileInfo(url);
+    resetDisplayInfo();
+
+    // A route still waiting for its half second belongs to the selection before.
+    mMap->cancelPendingRoute();
+    if (url.isLocalFile()) {
+        applyReading(telemetry::readTelemetryForPath(url.toLocalFile(), mReaderState));
+    } else {
+        mLastReading = {};
+    }
+
+    playback::Movie* movie = nullptr;
+    if (!url.isEmpty()) {
+        if (mSelectedMovie && mSelectedMovie->url() == url)
+            movie = mSelectedMovie;
+        else
+            movie = makeMovie(url);
+    }
+    if (movie == mSelectedMovie.data())
+        return;
+
+    playback::Movie* previous = mSelectedMovie;
+    if (previous)
+        disconnect(previous, nullptr, this, nullptr);
+    setSelectedMovie(movie);
+    if (previous)
+        previous->deleteLater();
+
+    if (movie) {
+        connect(movie, &playback::Movie::loadStateChanged, this, &MyDocument::handleLoadStateChanged);
+        connect(movie, &playback::Movie::didEnd, this, &MyDocument::movieDidEnd);
+        connect(movie, &playback::Movie::openFailed, this, &MyDocument::movieOpenFailed);
+        if (!mCheckMovieTimeTimer) {
+            mCheckMovieTimeTimer = new QTimer(this);
+            mCheckMovieTimeTimer->setInterval(kTickIntervalMs);
+            connect(mCheckMovieTimeTimer, &QTimer::timeout, this, &MyDocument::checkMovieTime);
+            mCheckMovieTimeTimer->start();
+        }
+        movie->setVolume(mCurrentVolume);
+    } else {
+        delete mCheckMovieTimeTimer;
+        mCheckMovieTimeTimer = nullptr;
+    }
+    setSelectedMovieDuration(0.0);
+    handleLoadStateChanged();
+    updateSelectedMovieCurrentTime();
+    updateSelectedMovieIsPlaying();
+    if (mSelectedMovie)
+        mSelectedMovie->autoplay();
+}
+
+playback::Movie* MyDocument::makeMovie(const QUrl& url)
+{
+    playback::Movie* movie = mMovieFactory ? mMovieFactory(url) : new playback::MpvMovie(url);
+    if (movie)
+        movie->setParent(this);
+    return movie;
+}
+
+void MyDocument::setSelectedMovie(playback::Movie* movie)
+{
+    if (movie == mSelectedMovie.data())
+        return;
+    mSelectedMovie = movie;
+    if (auto* view = movieView())
+        view->setMovie(movie);
+    emit selectedMovieChanged();
+}
+
+void MyDocument::closeSelectedMovie()
+{
+    playback::Movie* movie = mSelectedMovie;
+    if (!movie)
+        return;
+    disconnect(movie, nullptr, this, nullptr);
+    setSelectedMovie(nullptr);
+    movie->deleteLater();
+    delete mCheckMovieTimeTimer;
+    mCheckMovieTimeTimer = nullptr;
+    setSelectedMovieDuration(0.0);
+}
+
+void MyDocument::movieOpenFailed(const QString& description)
+{
+    if (sender() && sender() != mSelectedMovie.data())
+        return;
+    // mpv tells a failed open only after the movie object exists: it counts as an open
+    // that failed, so the movie goes and the timer with it.
+    closeSelectedMovie();
+    presentError(description);
+}
+
+void MyDocument::applyFileInfo(const QUrl& url)
+{
+    const FileAttributeTexts texts = url.isEmpty() ? placeholderFileAttributeTexts() : getAndDisplayFileAttribute(url);
+    mUi->fileLocation->setText(texts.fileLocation);
+    mUi->fileLocation->setToolTip(texts.fileLocation);
+    mUi->fileCreatedDate->setText(texts.fileCreatedDate);
+    if (texts.fileDuration)
+        mUi->fileDuration->setText(*texts.fileDuration);
+    mUi->fileSize->setText(texts.fileSize);
+    mUi->fileLocked->setText(texts.fileLocked);
+}
+
+void MyDocument::applyReading(const telemetry::TelemetryReading& reading)
+{
+    mLastReading = reading;
+    telemetry::publishReading(reading);
+    if (reading.plotRecordCount)
+        mPlot->drawScatterPlot(*reading.plotRecordCount, 0);
+    if (!reading.mapCalls.empty())
+        mMap->performMapCalls(reading.mapCalls, reading.routeScript);
+    emit telemetryApplied();
+}
+
+void MyDocument::setSelectedMovieDuration(double seconds)
+{
+    const bool changed = seconds != mSelectedMovieDuration;
+    mSelectedMovieDuration = seconds;
+    if (changed)
+        emit selectedMovieDurationChanged(seconds);
+}
+
+void MyDocument::updateSliderRange()
+{
+    mUpdatingSlider = true;
+    mUi->movieSlider->setRange(0, int(std::lround(mSelectedMovieDuration * 1000.0)));
+    mUi->movieSlider->setSingleStep(1000);
+    mUi->movieSlider->setPageStep(5000);
+    mUpdatingSlider = false;
+}
+
+void MyDocument::handleLoadStateChanged()
+{
+    playback::Movie* movie = mSelectedMovie;
+    if (!movie)
+        return;
+    const int state = movie->loadState();
+    if (state == playback::Movie::kLoadStateError) {
+        presentError(movie->loadError());
+        return;
+    }
+    if (state < playback::Movie::kLoadStateLoaded)
+        return;
+    const double duration = movie->duration().value_or(0.0);
+    const QString text = q(playback::durationText(duration));
+    mUi->durationMovie->setText(text);
+    mUi->fileDuration->setText(text);
+    const double fps = movie->frameRate();
+    mUi->fileFrameRate->setText(fps > 0.0 ? QStringLiteral("%1 fps").arg(fps, 0, 'f', fps == std::floor(fps) ? 0 : 2)
+                                          : QStringLiteral("---"));
+    setSelectedMovieDuration(duration);
+}
+
+void MyDocument::presentError(const QString& description)
+{
+    mLastPresentedError = description;
+    emit errorPresented(description);
+    if (!mErrorDialogs)
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(kDisplayName), description,
+                                QMessageBox::Ok, mWindow);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+// ---------------------------------------------------------------- row step and end
+
+void MyDocument::nextPlayList(QObject*)
+{
+    isNextItemAction = true;
+    selectNextPreviousPlayListItem();
+}
+
+void MyDocument::previousPlayList(QObject*)
+{
+    isNextItemAction = false;
+    selectNextPreviousPlayListItem();
+}
+
+void MyDocument::selectNextPreviousPlayListItem()
+{
+    const int n = int(mPlaylist.size());
+    QItemSelectionModel* selection = mUi->fileListTableView->selectionModel();
+    int r = -1;
+    const QList<int> rows = selectedRows();
+    if (!rows.isEmpty()) {
+        const QModelIndex current = selection->currentIndex();
+        r = current.isValid() && rows.contains(current.row()) ? current.row() : rows.last();
+    }
+    int target = -1;
+    if (isNextItemAction) {
+        if (r + 1 >= n)
+            return;
+        target = r + 1;
+    } else {
+        if (r < 1)
+            return;
+        target = r - 1;
+    }
+    const QModelIndex index = mModel->index(target, 0);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    mUi->fileListTableView->scrollTo(index);
+}
+
+void MyDocument::movieDidEnd()
+{
+    const std::optional<int> i = mSelectedPlaylistIndexes && !mSelectedPlaylistIndexes->isEmpty()
+                                     ? std::optional<int>(mSelectedPlaylistIndexes->first())
+                                     : std::nullopt;
+    const int n = int(mPlaylist.size());
+    mUi->playButton->setChecked(false);
+    setSelectedMovieIsPlaying(false);
+    if (!i || *i + 1 >= n)
+        return;
+    setSelectedPlaylistIndexes(PlaylistIndexes{QList<int>{*i + 1}});
+}
+
+// ---------------------------------------------------------------- transport
+
+void MyDocument::setSelectedMovieIsPlaying(bool playing)
+{
+    const bool changed = playing != mSelectedMovieIsPlaying;
+    mSelectedMovieIsPlaying = playing;
+    if (mSelectedMovie)
+        mSelectedMovie->setRate(playing ? 1.0f : 0.0f);
+    if (changed)
+        emit selectedMovieIsPlayingChanged(playing);
+}
+
+void MyDocument::updateSelectedMovieIsPlaying()
+{
+    setSelectedMovieIsPlaying(true);
+}
+
+void MyDocument::play(QObject*)
+{
+    mUi->fastForwardButton->setChecked(false);
+    mUi->rewindButton->setChecked(false);
+}
+
+void MyDocument::fastForward(QObject*)
+{
+    mUi->rewindButton->setChecked(false);
+    if (mSelectedMovieIsPlaying && mSelectedMovie)
+        mSelectedMovie->setRate(2.5f);
+}
+
+void MyDocument::Rewind(QObject*)
+{
+    mUi->fastForwardButton->setChecked(false);
+    if (mSelectedMovieIsPlaying && mSelectedMovie)
+        mSelectedMovie->setRate(-2.5f);
+}
+
+void MyDocument::stop(QObject*)
+{
+    play();
+    setSelectedMovieIsPlaying(false);
+    setSelectedMovieCurrentTime(0.0);
+}
+
+void MyDocument::stepSeconds(double seconds)
+{
+    if (!mSelectedMovie)
+        return;
+    const double now = mSelectedMovie->currentTime().value_or(mSelectedMovieCurrentTime);
+    double target = std::max(0.0, now + seconds);
+    if (mSelectedMovieDuration > 0.0)
+        target = std::min(target, mSelectedMovieDuration);
+    setSelectedMovieCurrentTime(target);
+}
+
+void MyDocument::stepVolume(float change)
+{
+    QSlider* slider = mUi->volumeSlider;
+    slider->setValue(std::clamp(slider->value() + int(std::lround(change * 100.0f)), 0, 100));
+}
+
+void MyDocument::toggleVolumeMuted(QObject*)
+{
+    bool muted = false;
+    if (mSelectedMovie) {
+        mSelectedMovie->setMuted(!mSelectedMovie->muted());
+        muted = mSelectedMovie->muted();
+    }
+    // Moved without its action, as a program sets a slider: the volume stays the movie's.
+    QSignalBlocker block(mUi->volumeSlider);
+    mUi->volumeSlider->setValue(muted ? 0 : 100);
+    mUi->muteButton->setChecked(muted);
+}
+
+void MyDocument::setVolume(QObject*)
+{
+    mCurrentVolume = float(mUi->volumeSlider->value()) / 100.0f;
+    if (mSelectedMovie)
+        mSelectedMovie->setVolume(mCurrentVolume);
+}
+
+void MyDocument::captureMovie(QObject*)
+{
+    if (!mSelectedMovie || !mSelectedMovie->currentTime())
+        return;
+    const QImage frame = mSelectedMovie->frameImage();
+    if (frame.isNull())
+        return;
+    // A failed write goes unreported, as the folder may be missing on purpose.
+    frame.save(capturePath(), "TIFF");
+}
+
+void MyDocument::toggleFullscreen(QObject*)
+{
+    if (mWindow->isFullScreen())
+        mWindow->showNormal();
+    else
+        mWindow->showFullScreen();
+}
+
+double MyDocument::frameRate() const
+{
+    return mSelectedMovie ? mSelectedMovie->frameRate() : 0.0;
+}
+
+void MyDocument::setSelectedMovieCurrentTime(double seconds)
+{
+    if (seconds == mSelectedMovieCurrentTime)
+        return;
+    mSelectedMovieCurrentTime = seconds;
+    if (mSelectedMovie)
+        mSelectedMovie->setCurrentTime(seconds);
+}
+
+// ---------------------------------------------------------------- the tick
+
+void MyDocument::checkMovieTime()
+{
+    updateSelectedMovieCurrentTime();
+}
+
+void MyDocument::updateSelectedMovieCurrentTime()
+{
+    const telemetry::GpsInfoListPtr fixes = telemetry::gGPSInfoList();
+    const telemetry::GSensorListPtr samples = telemetry::gGSensorList();
+    playback::TickInput input;
+    input.hasMovie = mSelectedMovie != nullptr;
+    if (mSelectedMovie) {
+        input.currentTime = mSelectedMovie->currentTime();
+        input.duration = mSelectedMovie->duration();
+    }
+    input.mSelectedMovieIsPlaying = mSelectedMovieIsPlaying;
+    input.fixes = fixes.get();
+    input.samples = samples.get();
+    const playback::DisplayFrame frame = mTick.updateSelectedMovieCurrentTime(input);
+    applyFrame(frame);
+    if (frame.selectedMovieCurrentTime) {
+        mSelectedMovieCurrentTime = *frame.selectedMovieCurrentTime;
+        emit selectedMovieCurrentTimeChanged(mSelectedMovieCurrentTime);
+    }
+}
+
+void MyDocument::resetDisplayInfo()
+{
+    applyFrame(mTick.resetDisplayInfo());
+    mReaderState = telemetry::ReaderState{};
+    mReaderState.previousSequenceNumber = -1;
+    mReaderState.previousDateTime = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+}
+
+void MyDocument::setPicture(QLabel* label, const std::string& name)
+{
+    const QPixmap pixmap = views::pixmapNamed(q(name));
+    if (!pixmap.isNull())
+        label->setPixmap(pixmap);
+    label->setProperty("pictureName", q(name));
+}
+
+void MyDocument::applyFrame(const playback::DisplayFrame& frame)
+{
+    Ui::MyDocument& ui = *mUi;
+    const auto text = [](QLabel* label, const std::optional<std::string>& value) {
+        if (value)
+            label->setText(q(*value));
+    };
+    text(ui.currentTimeMovie, frame.currentTimeMovie);
+    text(ui.lblNSIndex, frame.lblNSIndex);
+    text(ui.lblEWIndex, frame.lblEWIndex);
+    text(ui.lblLatitudeHour, frame.lblLatitudeHour);
+    text(ui.lblLatitudeMin, frame.lblLatitudeMin);
+    text(ui.lblLatitudeSec, frame.lblLatitudeSec);
+    text(ui.lblLongitudeHour, frame.lblLongitudeHour);
+    text(ui.lblLongitudeMin, frame.lblLongitudeMin);
+    text(ui.lblLongitudeSec, frame.lblLongitudeSec);
+    text(ui.lblSpeed, frame.lblSpeed);
+    text(ui.gsXAxis, frame.gsXAxis);
+    text(ui.gsYAxis, frame.gsYAxis);
+    text(ui.gsZAxis, frame.gsZAxis);
+    if (frame.speed)
+        ui.speedView->setSpeed(*frame.speed);
+    if (frame.compassDegrees && !mCompassImage.isNull()) {
+        ui.imgCompassMove->setPixmap(QPixmap::fromImage(views::rotateIndividualImage(mCompassImage, *frame.compassDegrees)));
+        ui.imgCompassMove->setProperty("compassDegrees", *frame.compassDegrees);
+    }
+    if (frame.imgLeftArrow)
+        setPicture(ui.imgLeftArrow, *frame.imgLeftArrow);
+    if (frame.imgRightArrow)
+        setPicture(ui.imgRightArrow, *frame.imgRightArrow);
+    if (frame.imgAcceleratingArrow)
+        setPicture(ui.imgAcceleratingArrow, *frame.imgAcceleratingArrow);
+    if (frame.imgDecceleratingArrow)
+        setPicture(ui.imgDecceleratingArrow, *frame.imgDecceleratingArrow);
+    if (frame.plotCursor)
+        mPlot->updateScatterYAxis(*frame.plotCursor);
+    switch (frame.marker) {
+    case playback::MarkerAction::None:
+        break;
+    case playback::MarkerAction::Remove:
+        mMap->removeCoordinateMakerAtGMap();
+        break;
+    case playback::MarkerAction::RemoveAndSet:
+        mMap->removeCoordinateMakerAtGMap();
+        mMap->setCurrentCoordinateAtGMap(frame.markerLatitude, frame.markerLongitude);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- plot data
+
+unsigned MyDocument::numberOfRecordsForPlot(const QString& plotIdentifier)
+{
+    return views::numberOfRecordsForPlot(plotIdentifier);
+}
+
+double MyDocument::numberForPlot(const QString& plotIdentifier, unsigned field, unsigned recordIndex)
+{
+    return views::numberForPlot(plotIdentifier, field, recordIndex);
+}
+
+} // namespace tvx::document

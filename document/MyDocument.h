@@ -1,0 +1,240 @@
+#pragma once
+// The document: a playlist of movie files with its window. Choosing a row shows the
+// file's attributes, reads its telemetry, draws the route and plays the movie; a 0.2 s
+// timer then brings every telemetry display into step with the movie's time.
+//
+// Observable properties (the window follows them): playlist, selectedPlaylistIndexes,
+// selectedMovie, selectedMovieIsPlaying, selectedMovieDuration and
+// selectedMovieCurrentTime. The last is announced only by the tick: moving the movie
+// through its setter is not announced, so a slider that follows it never feeds back.
+
+#include "document/DocumentWindow.h"
+#include "document/PlaylistItem.h"
+#include "playback/Movie.h"
+#include "playback/TickModel.h"
+#include "telemetry/Reading.h"
+#include "views/GSensorPlotDataSource.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QTimer;
+class QModelIndex;
+class QItemSelection;
+
+namespace Ui {
+class MyDocument;
+}
+
+namespace tvx::map {
+class MapBridge;
+}
+namespace tvx::views {
+class GSensorPlot;
+class MovieView;
+}
+
+namespace tvx::document {
+
+class DocumentWindow;
+class PlaylistModel;
+
+// A set of playlist rows, ascending and without repeats; none until the first selection.
+using PlaylistIndexes = std::optional<QList<int>>;
+
+// Makes the movie for a URL; the document owns what it returns.
+using MovieFactory = std::function<playback::Movie*(const QUrl& url)>;
+
+class MyDocument : public QObject, public views::GSensorPlotDataSource {
+    Q_OBJECT
+    Q_PROPERTY(QList<tvx::document::PlaylistItem> playlist READ playlist WRITE setPlaylist NOTIFY playlistChanged)
+    Q_PROPERTY(tvx::document::PlaylistIndexes selectedPlaylistIndexes READ selectedPlaylistIndexes WRITE
+                   setSelectedPlaylistIndexes NOTIFY selectedPlaylistIndexesChanged)
+    Q_PROPERTY(tvx::playback::Movie* selectedMovie READ selectedMovie NOTIFY selectedMovieChanged)
+    Q_PROPERTY(bool selectedMovieIsPlaying READ selectedMovieIsPlaying WRITE setSelectedMovieIsPlaying NOTIFY
+                   selectedMovieIsPlayingChanged)
+    Q_PROPERTY(double selectedMovieDuration READ selectedMovieDuration WRITE setSelectedMovieDuration NOTIFY
+                   selectedMovieDurationChanged)
+    Q_PROPERTY(double selectedMovieCurrentTime READ selectedMovieCurrentTime WRITE setSelectedMovieCurrentTime
+                   NOTIFY selectedMovieCurrentTimeChanged)
+
+public:
+    static constexpr const char* kWindowTitle = "TVX Player Ver.1.0";
+    static constexpr const char* kDisplayName = "TVX Player Version 1.0";
+    static constexpr const char* kCaptureFileName = "capture_1.tiff";
+    static constexpr const char* kFileExtension = "tvxplaylist";
+    static constexpr int kTickIntervalMs = 200;
+
+    // factory: how movies are made (tests pass a fake); empty: played by libmpv.
+    explicit MyDocument(MovieFactory factory = {}, QObject* parent = nullptr);
+    ~MyDocument() override;
+
+    // --- window
+    DocumentWindow* movieWindow() const { return mWindow; }
+    Ui::MyDocument* ui() const { return mUi.get(); }
+    QString displayName() const { return mDisplayName; }
+    QString windowTitleForDocumentDisplayName(const QString& displayName) const;
+    views::MovieView* movieView() const;
+    views::GSensorPlot* plot() const { return mPlot.get(); }
+    map::MapBridge* mapBridge() const { return mMap.get(); }
+    // The folder that receives captures, made at set-up when missing.
+    static QString capturesFolder();
+    QString capturePath() const;
+
+    // --- the document's file
+    QString filePath() const { return mFilePath; }
+    void setFilePath(const QString& path);
+    bool isDocumentEdited() const { return mEdited; }
+    // A playlist the program filled itself (command line, demo) starts as not edited.
+    void setDocumentEdited(bool edited) { setEdited(edited); }
+    QByteArray dataOfType(const QString& typeName = {}) const;
+    // False (and *error set) when the data is not a playlist; the playlist is then unchanged.
+    bool readFromData(const QByteArray& data, const QString& typeName = {}, QString* error = nullptr);
+    bool readFromFile(const QString& path, QString* error = nullptr);
+    bool writeToFile(const QString& path, QString* error = nullptr);
+
+    // --- playlist
+    QList<PlaylistItem> playlist() const { return mPlaylist; }
+    void setPlaylist(const QList<PlaylistItem>& playlist);
+    void insertObject(const PlaylistItem& item, int inPlaylistAtIndex);
+    void removeObjectFromPlaylistAtIndex(int index);
+    // Appends (row < 0) or inserts before row; the document becomes edited.
+    void addItems(const QList<PlaylistItem>& items, int row = -1);
+    void addFiles(const QStringList& paths);
+
+    // --- selection and movie
+    PlaylistIndexes selectedPlaylistIndexes() const { return mSelectedPlaylistIndexes; }
+    void setSelectedPlaylistIndexes(const PlaylistIndexes& indexes);
+    playback::Movie* selectedMovie() const { return mSelectedMovie.data(); }
+    double selectedMovieDuration() const { return mSelectedMovieDuration; }
+    void setSelectedMovieDuration(double seconds);
+    bool hasCheckMovieTimeTimer() const { return mCheckMovieTimeTimer != nullptr; }
+    // The reading of the last selection (what the displays and the map were given).
+    const telemetry::TelemetryReading& lastReading() const { return mLastReading; }
+    const playback::TIME_UPDATECOUNT& myUpdateCount() const { return mTick.myUpdateCount(); }
+
+    // --- transport
+    bool selectedMovieIsPlaying() const { return mSelectedMovieIsPlaying; }
+    void setSelectedMovieIsPlaying(bool playing);
+    void updateSelectedMovieIsPlaying();
+    double selectedMovieCurrentTime() const { return mSelectedMovieCurrentTime; }
+    void setSelectedMovieCurrentTime(double seconds);
+    float currentVolume() const { return mCurrentVolume; }
+    double frameRate() const;
+
+    // --- the plot's data source, over the published G-sensor list
+    unsigned numberOfRecordsForPlot(const QString& plotIdentifier) override;
+    double numberForPlot(const QString& plotIdentifier, unsigned field, unsigned recordIndex) override;
+
+    // The description of the last error presented.
+    QString lastPresentedError() const { return mLastPresentedError; }
+    // Errors go to a window-modal message box (tests may turn the boxes off).
+    void setPresentsErrorsInDialogs(bool dialogs) { mErrorDialogs = dialogs; }
+
+public slots:
+    void addPlaylistItem(QObject* sender = nullptr);
+    void nextPlayList(QObject* sender = nullptr);
+    void previousPlayList(QObject* sender = nullptr);
+    void selectNextPreviousPlayListItem();
+
+    void play(QObject* sender = nullptr);
+    void fastForward(QObject* sender = nullptr);
+    void Rewind(QObject* sender = nullptr);
+    void toggleVolumeMuted(QObject* sender = nullptr);
+    void setVolume(QObject* sender = nullptr);
+    void captureMovie(QObject* sender = nullptr);
+    void toggleFullscreen(QObject* sender = nullptr);
+    void stop(QObject* sender = nullptr);
+    void stepSeconds(double seconds);
+    void stepVolume(float change);
+
+    void checkMovieTime();
+    void updateSelectedMovieCurrentTime();
+    void resetDisplayInfo();
+    void handleLoadStateChanged();
+    void movieDidEnd();
+
+    void copy();
+    void paste();
+    void deleteSelectedRows();
+    void documentChanged();
+
+signals:
+    void playlistChanged();
+    void selectedPlaylistIndexesChanged();
+    void selectedMovieChanged();
+    void selectedMovieIsPlayingChanged(bool playing);
+    void selectedMovieDurationChanged(double seconds);
+    void selectedMovieCurrentTimeChanged(double seconds);
+    void documentEditedChanged(bool edited);
+    void filePathChanged(const QString& path);
+    void errorPresented(const QString& description);
+    // The reading of a selection has been applied (lists, plot, map calls handed over).
+    void telemetryApplied();
+    // A window close the user asked for; the owner decides (save questions, quitting).
+    void closeRequested();
+
+private:
+    void awakeFromNib();
+    void windowControllerDidLoadNib();
+    void connectWindow();
+    void presentError(const QString& description);
+    void applyFileInfo(const QUrl& url);
+    void applyReading(const telemetry::TelemetryReading& reading);
+    void applyFrame(const playback::DisplayFrame& frame);
+    void setPicture(QLabel* label, const std::string& name);
+    void setSelectedMovie(playback::Movie* movie);
+    void closeSelectedMovie();
+    void movieOpenFailed(const QString& description);
+    void syncTableSelection();
+    void tableSelectionChanged();
+    void afterPlaylistShift();
+    void updateSliderRange();
+    void setEdited(bool edited);
+    QList<int> selectedRows() const;
+    playback::Movie* makeMovie(const QUrl& url);
+
+    MovieFactory mMovieFactory;
+    std::unique_ptr<Ui::MyDocument> mUi;
+    QPointer<DocumentWindow> mWindow;
+    std::unique_ptr<map::MapBridge> mMap;
+    std::unique_ptr<views::GSensorPlot> mPlot;
+    PlaylistModel* mModel = nullptr;
+
+    QString mDisplayName;
+    QString mFilePath;
+    bool mEdited = false;
+
+    QList<PlaylistItem> mPlaylist;
+    PlaylistIndexes mSelectedPlaylistIndexes;
+    QPointer<playback::Movie> mSelectedMovie;
+    double mSelectedMovieDuration = 0.0;
+    QTimer* mCheckMovieTimeTimer = nullptr;
+    bool isNextItemAction = true;
+
+    bool mSelectedMovieIsPlaying = false;
+    double mSelectedMovieCurrentTime = 0.0;
+    float mCurrentVolume = 1.0f;
+
+    playback::TickModel mTick;
+    telemetry::ReaderState mReaderState;
+    telemetry::TelemetryReading mLastReading;
+    QImage mCompassImage;
+
+    bool mSyncingTable = false;
+    bool mUpdatingSlider = false;
+    bool mErrorDialogs = true;
+    QString mLastPresentedError;
+};
+
+} // namespace tvx::document
+
+Q_DECLARE_METATYPE(tvx::document::PlaylistIndexes)

@@ -1,0 +1,58 @@
+// Makes docs/images/player.png: the player on the demo drive after a few seconds of
+// playback, grabbed from the screen. Run under a virtual display:
+//   xvfb-run -a -s "-screen 0 1400x900x24" build/tests/player/player-screenshot docs/images/player.png
+
+#include "document/DocumentController.h"
+#include "document/MyDocument.h"
+#include "map/WebEngineSetup.h"
+#include "tools/make-fixture/FixtureSet.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    tvx::map::prepareWebEngineEnvironment();
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setOrganizationName(QStringLiteral("TVX Player Screenshot"));
+    QApplication::setApplicationName(QStringLiteral("tvx-player-screenshot"));
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("player.png");
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 12;
+    QSettings().setValue(QStringLiteral("MapTileURL"), QString());
+
+    QTemporaryDir dir;
+    QString error;
+    if (!tvx::fixture::writeDemo(dir.path(), [](const tvx::fixture::WrittenMovie&) {}, &error)) {
+        std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+        return 1;
+    }
+    tvx::document::DocumentController controller;
+    controller.setExitHandler([](int) {});
+    const auto documents = controller.openArguments({dir.filePath("demo.MOV"), dir.filePath("demo.AVI")});
+    if (documents.isEmpty())
+        return 1;
+    tvx::document::MyDocument* document = documents.first();
+    document->movieWindow()->resize(1280, 800);
+    document->movieWindow()->move(0, 0);
+    int status = 1;
+    QTimer::singleShot(seconds * 1000, &app, [&] {
+        QWidget* window = document->movieWindow();
+        const QPixmap shot = window->screen()->grabWindow(window->winId());
+        status = shot.save(out) ? 0 : 1;
+        std::printf("%s %dx%d at %.1f s\n", qPrintable(out), shot.width(), shot.height(),
+                    document->selectedMovieCurrentTime());
+        app.quit();
+    });
+    app.exec();
+    return status;
+}
