@@ -40,6 +40,7 @@ public:
     qint64 position() const { return mPosition; }
     bool ok() const { return mOk; }
     const std::vector<IndexEntry>& index() const { return mIndex; }
+    const std::vector<qint64>& recordOffsets() const { return mRecordOffsets; }
 
     // Returns where the chunk went (after any JUNK it had to wait for).
     qint64 chunk(const char* id, const QByteArray& data)
@@ -76,6 +77,7 @@ private:
         QByteArray data(filler, '\0');
         data.append(reinterpret_cast<const char*>(pending.record.data()), 52);
         rawChunk("JUNK", data);
+        mRecordOffsets.push_back(pending.at);
         mPending.pop_front();
     }
 
@@ -95,6 +97,7 @@ private:
     bool mOk = true;
     std::deque<PendingRecord> mPending;
     std::vector<IndexEntry> mIndex;
+    std::vector<qint64> mRecordOffsets;
 };
 
 } // namespace
@@ -276,6 +279,7 @@ bool writeAvi(const QString& path, const FixtureOptions& options, const Telemetr
         written->path = path;
         written->fixes = options.noTelemetry ? std::vector<WrittenFix>{} : plan.fixes();
         written->gsensor.clear();
+        written->telemetryOffsets = movi.recordOffsets();
         written->bytes = total;
         written->frames = frameCount;
         written->seconds = seconds;

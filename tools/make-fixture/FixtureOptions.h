@@ -71,6 +71,7 @@ struct WrittenMovie {
     QString path;
     std::vector<WrittenFix> fixes;        // empty for a plain movie
     std::vector<WrittenSample> gsensor;   // MOV only
+    std::vector<qint64> telemetryOffsets; // file positions: MOV blocks, AVI records
     qint64 bytes = 0;
     int frames = 0;
     int seconds = 0;

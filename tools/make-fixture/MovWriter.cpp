@@ -162,6 +162,7 @@ bool writeMov(const QString& path, const FixtureOptions& options, const Telemetr
     std::vector<uint32_t> videoOffsets;
     std::vector<uint32_t> soundOffsets;
     std::vector<uint32_t> frameSizes;
+    std::vector<qint64> blockOffsets;
     EngineSound sound(plan, options.sampleRate, options.channels, options.littleEndianSound);
     for (int k = 0; k < seconds; ++k) {
         QByteArray second;
@@ -182,6 +183,7 @@ bool writeMov(const QString& path, const FixtureOptions& options, const Telemetr
             second.append(char(skip >> 8));
             second.append(char(skip & 0xFF));
             second.append(QByteArray(44 + skip, '\0'));
+            blockOffsets.push_back(position + second.size());
             second.append(plan.movBlock(k));
         }
         if (file.write(second) != second.size())
@@ -344,6 +346,7 @@ bool writeMov(const QString& path, const FixtureOptions& options, const Telemetr
         written->path = path;
         written->fixes = options.noTelemetry ? std::vector<WrittenFix>{} : plan.fixes();
         written->gsensor = options.noTelemetry ? std::vector<WrittenSample>{} : plan.samples();
+        written->telemetryOffsets = blockOffsets;
         written->bytes = position + moov.size();
         written->frames = int(frames.size());
         written->seconds = seconds;
