@@ -124,8 +124,9 @@ TEST(GaugeMouse, MapsTheAngleAcrossTheSweepToAHundred)
     for (const MouseCase& m : cases) {
         const std::optional<float> level = levelForMouse(m.point, c, sweep);
         ASSERT_EQ(level.has_value(), m.level.has_value()) << m.name;
-        if (level)
+        if (level) {
             EXPECT_NEAR(*level, *m.level, 1e-3) << m.name;
+        }
     }
     // Before the first draw there is no sweep to map onto.
     EXPECT_FALSE(levelForMouse({200, 5}, {0, 0}, GaugeSweep{}).has_value());
