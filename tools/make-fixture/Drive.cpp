@@ -80,8 +80,16 @@ std::vector<DriveState> simulateDrive(DriveKind kind, Region region, int count)
             const double target = l.targetKmh / 3.6;
             const double diff = target - s.speed;
             const double maxGain = diff > 0 ? 2.2 : 3.2;  // braking is harder than speeding up
-            const double a = std::clamp(diff / 1.2, -maxGain, maxGain);
-            s.speed = std::max(0.0, s.speed + a * dt);
+            // Firm at first, easing off near the target, and settling on it exactly.
+            double a = std::clamp(diff / 1.2, -maxGain, maxGain);
+            if (std::abs(a) < 0.6 && std::abs(diff) > 0.6 * dt)
+                a = diff > 0 ? 0.6 : -0.6;
+            if (std::abs(diff) <= std::abs(a) * dt) {
+                a = diff / dt;
+                s.speed = target;
+            } else {
+                s.speed = std::max(0.0, s.speed + a * dt);
+            }
             yaw = s.speed > 0.5 ? l.turnDegrees / l.seconds : 0.0;
             s.heading = std::fmod(s.heading + yaw * dt + 360.0, 360.0);
             const double rad = s.heading * kPi / 180.0;

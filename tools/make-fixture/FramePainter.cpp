@@ -39,16 +39,6 @@ QImage makeBackground(QSize size)
     ground.setColorAt(0, QColor(120, 150, 100));
     ground.setColorAt(1, QColor(70, 110, 60));
     p.fillRect(0, horizon, w, h - horizon, ground);
-    QPainterPath road;
-    road.moveTo(w * 0.47, horizon);
-    road.lineTo(w * 0.53, horizon);
-    road.lineTo(w * 1.05, h);
-    road.lineTo(-w * 0.05, h);
-    road.closeSubpath();
-    p.fillPath(road, QColor(75, 75, 80));
-    p.setPen(QPen(QColor(235, 235, 235), std::max(1.0, w / 200.0)));
-    p.drawLine(QPointF(w * 0.475, horizon), QPointF(w * 0.02, h));
-    p.drawLine(QPointF(w * 0.525, horizon), QPointF(w * 0.98, h));
     return img;
 }
 
@@ -102,6 +92,47 @@ QImage FramePainter::paint(double t) const
     p.drawImage(-offset, 0, mSkyline);
     p.drawImage(sw - offset, 0, mSkyline);
 
+    // The road bends towards the side the car is turning to.
+    const double bend = std::clamp(s.yawRate / 15.0, -1.0, 1.0) * w * 0.18;
+    const double vx = w / 2 + bend;
+    QPainterPath road;
+    road.moveTo(vx - w * 0.03, horizon);
+    road.lineTo(vx + w * 0.03, horizon);
+    road.cubicTo(QPointF(vx + w * 0.1, horizon + (h - horizon) * 0.3), QPointF(w * 0.9, h * 0.85),
+                 QPointF(w * 1.05, h));
+    road.lineTo(-w * 0.05, h);
+    road.cubicTo(QPointF(w * 0.1, h * 0.85), QPointF(vx - w * 0.1, horizon + (h - horizon) * 0.3),
+                 QPointF(vx - w * 0.03, horizon));
+    p.fillPath(road, QColor(75, 75, 80));
+    p.setPen(QPen(QColor(235, 235, 235), std::max(1.0, w / 200.0)));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath leftEdge(QPointF(vx - w * 0.025, horizon));
+    leftEdge.cubicTo(QPointF(vx - w * 0.09, horizon + (h - horizon) * 0.3), QPointF(w * 0.12, h * 0.85),
+                     QPointF(w * 0.02, h));
+    QPainterPath rightEdge(QPointF(vx + w * 0.025, horizon));
+    rightEdge.cubicTo(QPointF(vx + w * 0.09, horizon + (h - horizon) * 0.3), QPointF(w * 0.88, h * 0.85),
+                      QPointF(w * 0.98, h));
+    p.drawPath(leftEdge);
+    p.drawPath(rightEdge);
+
+    // A traffic light at the kerb: red while the car stands, green once it moves.
+    {
+        const double lx = w * 0.9;
+        const double top = horizon - h * 0.12;
+        const double r = std::max(2.0, h * 0.022);
+        p.fillRect(QRectF(lx - r * 0.25, top, r * 0.5, horizon + h * 0.14 - top), QColor(60, 60, 60));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(30, 30, 30));
+        p.drawRoundedRect(QRectF(lx - r * 1.5, top - r * 5.6, r * 3, r * 6.2), r * 0.6, r * 0.6);
+        const bool stopped = s.speed < 0.3;
+        p.setBrush(stopped ? QColor(240, 40, 30) : QColor(70, 20, 20));
+        p.drawEllipse(QPointF(lx, top - r * 4.2), r, r);
+        p.setBrush(QColor(70, 60, 15));
+        p.drawEllipse(QPointF(lx, top - r * 2.5), r, r);
+        p.setBrush(stopped ? QColor(15, 60, 30) : QColor(40, 220, 90));
+        p.drawEllipse(QPointF(lx, top - r * 0.8), r, r);
+    }
+
     // Lane dashes in perspective, moving with the distance driven.
     constexpr double kCameraHeight = 1.3;
     constexpr double kDash = 3.0;
@@ -115,13 +146,17 @@ QImage FramePainter::paint(double t) const
             continue;
         const double y0 = horizon + focal * kCameraHeight / z0 / 2.2;
         const double y1 = horizon + focal * kCameraHeight / z1 / 2.2;
-        const double hw0 = w * 0.012 * (y0 - horizon) / (h - horizon);
-        const double hw1 = w * 0.012 * (y1 - horizon) / (h - horizon);
+        const double f0 = std::min(1.0, (y0 - horizon) / (h - horizon));
+        const double f1 = (y1 - horizon) / (h - horizon);
+        const double hw0 = w * 0.012 * f0;
+        const double hw1 = w * 0.012 * f1;
+        const double c0 = w / 2 + bend * (1 - f0) * (1 - f0);
+        const double c1 = w / 2 + bend * (1 - f1) * (1 - f1);
         QPainterPath dash;
-        dash.moveTo(w / 2 - hw0, std::min(y0, h));
-        dash.lineTo(w / 2 + hw0, std::min(y0, h));
-        dash.lineTo(w / 2 + hw1, y1);
-        dash.lineTo(w / 2 - hw1, y1);
+        dash.moveTo(c0 - hw0, std::min(y0, h));
+        dash.lineTo(c0 + hw0, std::min(y0, h));
+        dash.lineTo(c1 + hw1, y1);
+        dash.lineTo(c1 - hw1, y1);
         dash.closeSubpath();
         p.fillPath(dash, QColor(240, 220, 90));
     }
@@ -149,7 +184,7 @@ QImage FramePainter::paint(double t) const
     auto label = [&](const QString& text, const QFont& font, Qt::Alignment align, double y) {
         p.setFont(font);
         const QRectF box(w * 0.03, y, w * 0.94, QFontMetricsF(font).height() * 1.1);
-        const QRectF bounds = p.boundingRect(box, int(align), text);
+        const QRectF bounds = QFontMetricsF(font).boundingRect(box, int(align), text);
         p.fillRect(bounds.adjusted(-6, -2, 6, 2), QColor(0, 0, 0, 150));
         p.setPen(Qt::white);
         p.drawText(box, int(align), text);
