@@ -531,6 +531,7 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
         mCheckMovieTimeTimer = nullptr;
     }
     setSelectedMovieDuration(0.0);
+    mFrameRateShown = false;
     handleLoadStateChanged();
     updateSelectedMovieCurrentTime();
     updateSelectedMovieIsPlaying();
@@ -635,10 +636,17 @@ void MyDocument::handleLoadStateChanged()
     const QString text = q(playback::durationText(duration));
     mUi->durationMovie->setText(text);
     mUi->fileDuration->setText(text);
-    const double fps = movie->frameRate();
+    showFrameRate();
+    setSelectedMovieDuration(duration);
+}
+
+void MyDocument::showFrameRate()
+{
+    // mpv may learn the rate a little after the duration: the tick asks again.
+    const double fps = frameRate();
     mUi->fileFrameRate->setText(fps > 0.0 ? QStringLiteral("%1 fps").arg(fps, 0, 'f', fps == std::floor(fps) ? 0 : 2)
                                           : QStringLiteral("---"));
-    setSelectedMovieDuration(duration);
+    mFrameRateShown = fps > 0.0;
 }
 
 void MyDocument::presentError(const QString& description)
@@ -841,6 +849,8 @@ void MyDocument::updateSelectedMovieCurrentTime()
     input.fixes = fixes.get();
     input.samples = samples.get();
     const playback::DisplayFrame frame = mTick.updateSelectedMovieCurrentTime(input);
+    if (mSelectedMovie && !mFrameRateShown && mSelectedMovieDuration > 0.0)
+        showFrameRate();
     applyFrame(frame);
     if (frame.selectedMovieCurrentTime) {
         mSelectedMovieCurrentTime = *frame.selectedMovieCurrentTime;

@@ -187,6 +187,7 @@ private:
     void windowControllerDidLoadNib();
     void connectWindow();
     void presentError(const QString& description);
+    void showFrameRate();
     void applyFileInfo(const QUrl& url);
     void applyReading(const telemetry::TelemetryReading& reading);
     void applyFrame(const playback::DisplayFrame& frame);
@@ -232,6 +233,7 @@ private:
     bool mSyncingTable = false;
     bool mUpdatingSlider = false;
     bool mErrorDialogs = true;
+    bool mFrameRateShown = false;
     QString mLastPresentedError;
 };
 

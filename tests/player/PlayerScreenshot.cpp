@@ -49,6 +49,11 @@ int main(int argc, char** argv)
         QWidget* window = document->movieWindow();
         const QPixmap shot = window->screen()->grabWindow(window->winId());
         status = shot.save(out) ? 0 : 1;
+        if (qEnvironmentVariableIsSet("TVX_SCREENSHOT_GEOMETRY"))
+            for (QWidget* child : window->findChildren<QWidget*>())
+                if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
+                    std::printf("%s %d,%d %dx%d\n", qPrintable(child->objectName()), child->x(), child->y(),
+                                child->width(), child->height());
         std::printf("%s %dx%d at %.1f s\n", qPrintable(out), shot.width(), shot.height(),
                     document->selectedMovieCurrentTime());
         app.quit();
