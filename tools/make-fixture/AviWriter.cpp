@@ -14,7 +14,6 @@ namespace {
 
 // Where the reader finds the fix record of an indexed chunk, from the chunk's offset.
 constexpr qint64 kRecordDistance = 98300 + 16;
-constexpr qint64 kTailWindow = 512000;
 
 struct IndexEntry {
     char id[4];
@@ -136,13 +135,6 @@ bool writeAvi(const QString& path, const FixtureOptions& options, const Telemetr
     std::size_t largestFrame = 0;
     for (const QByteArray& f : frames)
         largestFrame = std::max(largestFrame, std::size_t(f.size()));
-
-    // The index goes last and must fit in the tail window the reader searches.
-    const qint64 indexBytes = 8 + 16 * qint64(frameCount + soundChunks);
-    if (indexBytes > kTailWindow - 64)
-        return fail(QStringLiteral("the index of %1 chunks would not fit in the last 512000 bytes; "
-                                   "use fewer frames per second or a shorter duration")
-                        .arg(frameCount + soundChunks));
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

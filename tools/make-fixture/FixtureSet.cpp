@@ -197,6 +197,24 @@ bool writeFixtureSet(const QString& dir, const std::function<void(const WrittenM
         if (report)
             report(m);
     }
+    // Damaged copies: the first half of a movie, without its tables or index.
+    for (const QString& name : {QStringLiteral("drive10.MOV"), QStringLiteral("drive10.AVI")}) {
+        QFile whole(QDir(dir).filePath(name));
+        const QString cutName = QStringLiteral("truncated.") + QFileInfo(name).suffix();
+        QFile cut(QDir(dir).filePath(cutName));
+        if (!whole.open(QIODevice::ReadOnly) || !cut.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || cut.write(whole.read(whole.size() / 2)) != whole.size() / 2) {
+            if (error)
+                *error = QStringLiteral("cannot write %1").arg(cut.fileName());
+            return false;
+        }
+        WrittenMovie m;
+        m.path = cut.fileName();
+        m.bytes = whole.size() / 2;
+        if (report)
+            report(m);
+    }
+
     // Files that only look like movies by their names.
     const QByteArray text = "This is a shopping list, not a movie.\nmilk\nbread\n"
                             "moov mdat smhd stsd stco idx1 01wb\n";

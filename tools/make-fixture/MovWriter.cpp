@@ -112,6 +112,12 @@ QString checkOptions(const FixtureOptions& o, bool avi)
         return QStringLiteral("start sequence must be 0 to 255");
     if (!o.startTime.isValid())
         return QStringLiteral("start time is not valid");
+    // The AVI index goes last and must fit in the tail window the reader searches.
+    const qint64 indexEntries = qint64(o.durationSeconds) * (o.fps + 5);
+    if (avi && 8 + 16 * indexEntries > 512000 - 64)
+        return QStringLiteral("the index of %1 chunks would not fit in the last 512000 bytes; "
+                              "use fewer frames per second or a shorter duration")
+            .arg(indexEntries);
     return {};
 }
 
