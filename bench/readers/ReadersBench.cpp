@@ -32,7 +32,8 @@ struct Movie {
 qint64 plainReads(const Movie& movie)
 {
     QFile file(movie.written.path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: each range costs one read call and no more bytes than it holds.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return -1;
     qint64 total = 0;
     const qint64 size = file.size();
