@@ -112,13 +112,21 @@ void fillWithShadowAtDegrees(QPainter& painter, const QPainterPath& path, float 
     const PointD offset = shadowOffsetAtDegrees(degrees, distance);
     // The shadow is cast in device space, where y grows downwards: an offset upwards on the
     // screen is a negative device y whatever the painter's own transform.
-    const QTransform toDevice = painter.combinedTransform();
+    // combinedTransform() includes a scale for high-density targets (also when a widget is
+    // rendered into a high-density image), which the painter keeps after resetTransform().
+    // Measure what stays, work in those unscaled device points and render the shape at the
+    // target's full resolution.
+    painter.save();
+    painter.resetTransform();
+    const QTransform base = painter.combinedTransform();
+    painter.restore();
+    const qreal dpr = std::max<qreal>(1.0, std::sqrt(std::abs(base.determinant())));
+    const QTransform toDevice = painter.combinedTransform() * base.inverted();
     const QPainterPath devicePath = toDevice.map(path);
     const QRectF deviceBounds = devicePath.boundingRect();
     if (deviceBounds.width() > 0 && deviceBounds.height() > 0) { // a path with no area casts nothing
         const int margin = static_cast<int>(std::ceil(3.0 * kBlurRadius)) + 2;
         const QRect area = deviceBounds.toAlignedRect().adjusted(-margin, -margin, margin, margin);
-        const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
         QImage shadow(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
         shadow.fill(Qt::transparent);
         {

@@ -18,7 +18,11 @@ const QColor kWindow = QColor::fromRgbF(0.2f, 0.21f, 0.23f);
 // Renders the gauge on the window colour and answers pixels in gauge coordinates (y up).
 struct Rendered {
     QImage image;
-    QColor at(double x, double y) const { return image.pixelColor(int(std::lround(x)), image.height() - 1 - int(std::lround(y))); }
+    int ratio = 1;
+    QColor at(double x, double y) const
+    {
+        return image.pixelColor(int(std::lround(x * ratio)), image.height() - 1 - int(std::lround(y * ratio)));
+    }
     QColor polar(QPointF c, double radius, double degrees) const
     {
         const double a = degrees * M_PI / 180.0;
@@ -26,12 +30,13 @@ struct Rendered {
     }
 };
 
-Rendered render(SpeedometerView& view)
+Rendered render(SpeedometerView& view, int ratio = 1)
 {
-    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(kWindow);
     view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return {image};
+    return {image, ratio};
 }
 
 bool near(const QColor& a, const QColor& b, int tolerance = 12)
@@ -123,9 +128,16 @@ private slots:
         QVERIFY(!gaugePaintedAfter(-1.0f));
     }
 
-    // Pixels of the face, the band and the pointer at speeds 0 and 60 on 240 x 130.
+    // Pixels of the face, the band and the pointer at speeds 0, 60 and 200 on 240 x 130.
+    void drawsFaceBandAndPointer_data()
+    {
+        QTest::addColumn<int>("ratio");
+        QTest::newRow("standard screen") << 1;
+        QTest::newRow("high-density screen") << 2;
+    }
     void drawsFaceBandAndPointer()
     {
+        QFETCH(int, ratio);
         SpeedometerView view;
         view.resize(240, 130);
         const QColor face = QColor::fromRgbF(0.89f, 0.88f, 0.88f);
@@ -135,7 +147,7 @@ private slots:
         const double midRing = (27.6 + 94.4055) / 2.0;
 
         view.setSpeed(60.0f);
-        Rendered r = render(view);
+        Rendered r = render(view, ratio);
         QVERIFY2(near(r.polar(c, midRing, 40), face), qPrintable(describe(r.polar(c, midRing, 40))));
         QVERIFY2(near(r.polar(c, midRing, 150), band), qPrintable(describe(r.polar(c, midRing, 150))));
         QVERIFY2(near(r.polar(c, 40, 124), pointer), qPrintable(describe(r.polar(c, 40, 124))));
@@ -147,13 +159,13 @@ private slots:
         QCOMPARE(view.boundingFrame().boundingRect().isEmpty(), false);
 
         view.setSpeed(0.0f);
-        r = render(view);
+        r = render(view, ratio);
         QVERIFY(near(r.polar(c, midRing, 150), face));
         QVERIFY(near(r.polar(c, 40, 124), face));
         QVERIFY(near(r.polar(c, 60, 175), pointer, 40) || r.polar(c, 60, 175).lightness() < 100);
 
         view.setSpeed(200.0f);
-        r = render(view);
+        r = render(view, ratio);
         QVERIFY(near(r.polar(c, midRing, 90), band));
         QVERIFY(near(r.polar(c, midRing, 20), band));
         QVERIFY(near(r.polar(c, 40, 5.5), pointer, 40));
@@ -196,22 +208,29 @@ private slots:
     void shadowFallsByAngleOnTheScreen_data()
     {
         QTest::addColumn<bool>("flipped");
+        QTest::addColumn<int>("ratio");
         QTest::addColumn<float>("degrees");
         QTest::addColumn<QPoint>("shaded");
+        QTest::addColumn<QPoint>("beyondEdge");
         QTest::addColumn<QPoint>("clear");
-        // Square on the screen from (20, 20) to (40, 40).
-        QTest::newRow("y up, down-right") << true << -35.0f << QPoint(42, 34) << QPoint(17, 34);
-        QTest::newRow("y down, down-right") << false << -35.0f << QPoint(42, 34) << QPoint(17, 34);
-        QTest::newRow("y up, straight up") << true << 90.0f << QPoint(30, 18) << QPoint(30, 43);
-        QTest::newRow("y down, straight up") << false << 90.0f << QPoint(30, 18) << QPoint(30, 43);
+        // Square on the screen from (20, 20) to (40, 40); a shadow offset by 4 at -35 degrees
+        // ends at x 43.3, one at 90 degrees by 2 at y 18 (screen coordinates, y down).
+        QTest::newRow("y up, down-right") << true << 1 << -35.0f << QPoint(42, 34) << QPoint(45, 34) << QPoint(17, 34);
+        QTest::newRow("y down, down-right") << false << 1 << -35.0f << QPoint(42, 34) << QPoint(45, 34) << QPoint(17, 34);
+        QTest::newRow("y up, straight up") << true << 1 << 90.0f << QPoint(30, 18) << QPoint(30, 16) << QPoint(30, 43);
+        QTest::newRow("y down, straight up") << false << 1 << 90.0f << QPoint(30, 18) << QPoint(30, 16) << QPoint(30, 43);
+        QTest::newRow("y up, down-right, ratio 2") << true << 2 << -35.0f << QPoint(42, 34) << QPoint(45, 34) << QPoint(17, 34);
     }
     void shadowFallsByAngleOnTheScreen()
     {
         QFETCH(bool, flipped);
+        QFETCH(int, ratio);
         QFETCH(float, degrees);
         QFETCH(QPoint, shaded);
+        QFETCH(QPoint, beyondEdge);
         QFETCH(QPoint, clear);
-        QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+        QImage image(60 * ratio, 60 * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
         image.fill(Qt::white);
         {
             QPainter painter(&image);
@@ -220,17 +239,16 @@ private slots:
                 painter.scale(1, -1);
             }
             QPainterPath square;
-            square.addRect(flipped ? QRectF(20, 20, 20, 20) : QRectF(20, 20, 20, 20));
+            square.addRect(QRectF(20, 20, 20, 20));
             painter.setBrush(Qt::red);
-            ShadowDrawing::fillWithShadowAtDegrees(painter, square, degrees, 4.0f);
+            ShadowDrawing::fillWithShadowAtDegrees(painter, square, degrees, 4.0f * (degrees == 90.0f ? 0.5f : 1.0f));
         }
-        QCOMPARE(image.pixelColor(30, 30), QColor(Qt::red));
-        const QColor s = image.pixelColor(shaded);
-        QVERIFY2(s.red() < 235 && s.red() > 150, qPrintable(describe(s))); // darkened, but only to about 30 %
-        QVERIFY2(image.pixelColor(clear).red() > 250, qPrintable(describe(image.pixelColor(clear))));
-        // Soft edge: the shade fades out rather than stopping at the offset copy's edge.
-        const QColor far = image.pixelColor(shaded + (shaded - QPoint(30, 30)) / 2);
-        QVERIFY(far.red() > s.red());
+        auto at = [&](QPoint p) { return image.pixelColor(p * ratio); };
+        QCOMPARE(at(QPoint(30, 30)), QColor(Qt::red));
+        QVERIFY2(at(shaded).red() < 235 && at(shaded).red() > 150, qPrintable(describe(at(shaded)))); // about 30 % black
+        // Soft: the blur reaches past where a hard offset copy would stop.
+        QVERIFY2(at(beyondEdge).red() < 253 && at(beyondEdge).red() > at(shaded).red(), qPrintable(describe(at(beyondEdge))));
+        QVERIFY2(at(clear).red() > 250, qPrintable(describe(at(clear))));
     }
 
     void textOutlinesStandUpright()
