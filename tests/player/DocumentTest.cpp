@@ -1,0 +1,720 @@
+// The document's logic with a movie the test drives by hand: the selection chain on the
+// fixture movies (labels, gauge, arrows, plot cursor and route), the row step and the
+// advance at a movie's end, the transport, the playlist file and the edited state.
+
+#include "FakeMovie.h"
+#include "TestSupport.h"
+
+#include "document/DocumentController.h"
+#include "document/KeyedArchive.h"
+#include "document/MyDocument.h"
+#include "map/MapBridge.h"
+#include "telemetry/TelemetryStore.h"
+#include "views/GSensorPlot.h"
+#include "views/SpeedometerGeometry.h"
+#include "views/SpeedometerView.h"
+
+#include "ui_MyDocument.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+
+using tvx::document::DocumentController;
+using tvx::document::MyDocument;
+using tvx::document::PlaylistIndexes;
+using tvx::document::PlaylistItem;
+
+namespace {
+
+PlaylistIndexes rows(std::initializer_list<int> list)
+{
+    return PlaylistIndexes{QList<int>(list)};
+}
+
+PlaylistItem itemFor(const QString& path)
+{
+    return PlaylistItem::playlistItemWithURL(QUrl::fromLocalFile(path));
+}
+
+struct Harness {
+    QList<QPointer<FakeMovie>> movies;
+    std::unique_ptr<MyDocument> document;
+
+    Harness()
+    {
+        document = std::make_unique<MyDocument>([this](const QUrl& url) {
+            auto* movie = new FakeMovie(url);
+            movies.append(movie);
+            return movie;
+        });
+        document->setPresentsErrorsInDialogs(false);
+    }
+    // Window shortcuts only reach an active window.
+    bool activate() const
+    {
+        QWidget* window = document->movieWindow();
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+    FakeMovie* movie() const { return qobject_cast<FakeMovie*>(document->selectedMovie()); }
+    Ui::MyDocument& ui() const { return *document->ui(); }
+    QString text(const char* name) const
+    {
+        auto* label = document->movieWindow()->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
+    }
+    QString picture(const char* name) const
+    {
+        auto* label = document->movieWindow()->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->property("pictureName").toString() : QString();
+    }
+    void setPlaylist(const QStringList& paths)
+    {
+        QList<PlaylistItem> items;
+        for (const QString& path : paths)
+            items.append(itemFor(path));
+        document->setPlaylist(items);
+    }
+};
+
+QString q(const std::optional<std::string>& text)
+{
+    return text ? QString::fromStdString(*text) : QString();
+}
+
+} // namespace
+
+class DocumentTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void windowHasEveryElement();
+    void setUpGivesColoursDateAndFolder();
+    void selectionChainShowsTelemetry_data();
+    void selectionChainShowsTelemetry();
+    void otherExtensionPlaysWithoutTelemetry();
+    void sameSelectionOrSameUrlKeepsTheMovie();
+    void clearingTheSelectionClosesTheMovie();
+    void loadStateGivesTheDuration();
+    void failuresArePresented();
+    void rowStep_data();
+    void rowStep();
+    void endAdvancesToTheNextItem();
+    void transportRates();
+    void muteAndVolume();
+    void captureWritesTheFrame();
+    void positionIsAnnouncedOnlyByTheTick();
+    void playlistFileRoundTrip();
+    void malformedPlaylistIsRejected();
+    void changesMarkTheDocumentEdited();
+    void closingAsksEveryEditedDocument_data();
+    void closingAsksEveryEditedDocument();
+};
+
+void DocumentTest::init()
+{
+    tvx::telemetry::resetTelemetryStoreForTesting();
+}
+
+void DocumentTest::windowHasEveryElement()
+{
+    Harness h;
+    QWidget* window = h.document->movieWindow();
+    QCOMPARE(window->objectName(), QStringLiteral("movieWindow"));
+    const QStringList names = {
+        "mapView", "calendar", "fileListTableView", "fileListBox", "speedView", "playButton",
+        "fastForwardButton", "rewindButton", "volumeSlider", "durationMovie", "currentTimeMovie",
+        "fileLocation", "fileCreatedDate", "fileDuration", "fileSize", "fileLocked", "lblLatitudeHour",
+        "lblLatitudeMin", "lblLatitudeSec", "lblNSIndex", "lblLongitudeHour", "lblLongitudeMin",
+        "lblLongitudeSec", "lblEWIndex", "lblSpeed", "gsXAxis", "gsYAxis", "gsZAxis", "imgCompassMove",
+        "imgAcceleratingArrow", "imgDecceleratingArrow", "imgLeftArrow", "imgRightArrow", "hostView",
+        "scatterGraph", "stopButton", "nextButton", "previousButton", "muteButton", "infoButton",
+        "captureButton", "addItemButton", "removeItemButton", "previousItemButton", "nextItemButton",
+        "loadMovieBox", "compassBox", "fileInfoBox", "gsDataBox", "movieSlider", "movieView"};
+    for (const QString& name : names)
+        QVERIFY2(window->findChild<QWidget*>(name), qPrintable(name));
+    QCOMPARE(h.document->windowTitleForDocumentDisplayName(QStringLiteral("anything")),
+             QStringLiteral("TVX Player Ver.1.0"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("TVX Player Ver.1.0[*]"));
+    QCOMPARE(h.document->displayName(), QStringLiteral("TVX Player Version 1.0"));
+    QVERIFY(h.ui().playButton->isCheckable());
+    QVERIFY(h.ui().fastForwardButton->isCheckable());
+    QVERIFY(h.ui().rewindButton->isCheckable());
+}
+
+void DocumentTest::setUpGivesColoursDateAndFolder()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("Longitude"), 12.5);
+    Harness h;
+    QCOMPARE(h.document->movieWindow()->palette().color(QPalette::Window), QColor::fromRgbF(0.2f, 0.21f, 0.23f));
+    QCOMPARE(h.ui().fileListTableView->palette().color(QPalette::Base), QColor::fromRgbF(0.15f, 0.15f, 0.16f));
+    QCOMPARE(h.ui().calendar->date(), QDate::currentDate());
+    QVERIFY(QFileInfo(MyDocument::capturesFolder()).isDir());
+    QVERIFY(MyDocument::capturesFolder().endsWith(QStringLiteral("/Zoziz Urodaruv")));
+    QCOMPARE(QSettings().value(QStringLiteral("Longitude")).toDouble(), 0.0);
+    QCOMPARE(QSettings().value(QStringLiteral("Latitude")).toDouble(), 0.0);
+    QCOMPARE(h.document->playlist().size(), 0);
+    QCOMPARE(h.ui().fileListTableView->model()->rowCount(), 0);
+    // Set-up blanks nothing it was not asked to: the pictures are the inactive ones.
+    QCOMPARE(h.picture("imgLeftArrow"), QStringLiteral("car_left.png"));
+}
+
+void DocumentTest::selectionChainShowsTelemetry_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("withSamples");
+    QTest::newRow("mov") << "drive10.MOV" << true;
+    QTest::newRow("avi") << "drive10.AVI" << false;
+}
+
+void DocumentTest::selectionChainShowsTelemetry()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, withSamples);
+    const QString path = fixturePath(file);
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    Harness h;
+    h.document->movieWindow()->show();
+    h.setPlaylist({path});
+    QSignalSpy routes(h.document->mapBridge(), &tvx::map::MapBridge::routeSent);
+
+    h.ui().fileListTableView->selectRow(0);
+    QCOMPARE(h.document->selectedPlaylistIndexes(), rows({0}));
+    QCOMPARE(h.text("fileLocation"), path);
+    QVERIFY(h.text("fileSize").endsWith(QStringLiteral(" KB")));
+    QCOMPARE(h.text("lblLatitudeHour"), QStringLiteral("---"));
+    QCOMPARE(h.text("lblSpeed"), QStringLiteral("---"));
+    QCOMPARE(h.text("gsXAxis"), QStringLiteral("-----"));
+    QVERIFY(h.movie());
+    QCOMPARE(h.movie()->url(), QUrl::fromLocalFile(path));
+    QVERIFY(h.document->hasCheckMovieTimeTimer());
+    QVERIFY(h.document->selectedMovieIsPlaying());
+    QCOMPARE(h.movie()->rate(), 1.0f);
+    QVERIFY(h.movie()->autoplayed);
+    QCOMPARE(h.document->lastReading().outcome, tvx::telemetry::ReadingOutcome::Telemetry);
+    const tvx::telemetry::GpsInfoList fixes = h.document->lastReading().fixes;
+    QCOMPARE(int(fixes.size()), 50);
+
+    h.movie()->load(10.0);
+    QCOMPARE(h.text("durationMovie"), QStringLiteral("00:00:10"));
+    QCOMPARE(h.text("fileDuration"), QStringLiteral("00:00:10"));
+    QCOMPARE(h.document->selectedMovieDuration(), 10.0);
+
+    // The route reaches the page: every valid fix after the first is a point of the line.
+    QVERIFY(routes.count() > 0 || routes.wait(8000));
+    const int valid = int(std::count_if(fixes.begin(), fixes.end(), [](const auto& f) { return f.status == 'A'; }));
+    QVariant length;
+    h.document->mapBridge()->evaluateForTesting(QStringLiteral("route.length"),
+                                                [&](const QVariant& value) { length = value; });
+    QTRY_VERIFY_WITH_TIMEOUT(length.isValid(), 8000);
+    QCOMPARE(length.toInt(), valid - 1);
+
+    // Ticks at known times: the window shows what the tick model computes for them.
+    tvx::telemetry::GSensorListPtr samples = tvx::telemetry::gGSensorList();
+    for (double t : {1.2, 1.4, 3.4, 3.6, 3.8, 4.0, 4.2, 6.6, 6.8}) {
+        tvx::playback::TIME_UPDATECOUNT state = h.document->myUpdateCount();
+        tvx::playback::TickInput input;
+        input.hasMovie = true;
+        input.currentTime = t;
+        input.duration = 10.0;
+        input.mSelectedMovieIsPlaying = true;
+        input.fixes = &fixes;
+        input.samples = samples.get();
+        const tvx::playback::DisplayFrame expected = tvx::playback::updateSelectedMovieCurrentTime(state, input);
+        h.movie()->setTime(t);
+        h.document->updateSelectedMovieCurrentTime();
+        const QString at = QStringLiteral(" at %1 s").arg(t);
+        QCOMPARE(h.document->myUpdateCount().updateCount, state.updateCount);
+        QCOMPARE(h.document->selectedMovieCurrentTime(), t);
+        QCOMPARE(h.text("currentTimeMovie"), q(expected.currentTimeMovie));
+        if (expected.lblLatitudeSec) {
+            QVERIFY2(h.text("lblLatitudeSec") == q(expected.lblLatitudeSec), qPrintable(at));
+            QVERIFY2(h.text("lblLongitudeMin") == q(expected.lblLongitudeMin), qPrintable(at));
+            QVERIFY2(h.text("lblSpeed") == q(expected.lblSpeed), qPrintable(at));
+            QCOMPARE(h.ui().speedView->speed(), tvx::views::clampGaugeSpeed(*expected.speed));
+            QCOMPARE(h.ui().imgCompassMove->property("compassDegrees").toDouble(), *expected.compassDegrees);
+        }
+        if (expected.imgLeftArrow)
+            QCOMPARE(h.picture("imgLeftArrow"), q(expected.imgLeftArrow));
+        if (expected.imgAcceleratingArrow)
+            QCOMPARE(h.picture("imgAcceleratingArrow"), q(expected.imgAcceleratingArrow));
+        if (expected.gsXAxis)
+            QCOMPARE(h.text("gsXAxis"), q(expected.gsXAxis));
+        if (expected.plotCursor)
+            QCOMPARE(h.document->plot()->timeCursor(), double(*expected.plotCursor));
+    }
+    // The drive is in Tokyo: the labels show it as recorded.
+    QCOMPARE(h.text("lblNSIndex"), QStringLiteral("N"));
+    QCOMPARE(h.text("lblEWIndex"), QStringLiteral("E"));
+    QCOMPARE(h.text("lblLatitudeHour"), QStringLiteral("35"));
+    QCOMPARE(h.text("lblLongitudeHour"), QStringLiteral("139"));
+    QVERIFY(h.text("lblSpeed") != QStringLiteral("---"));
+    QCOMPARE(h.document->plot()->timeCursor(), 6.0);
+    QCOMPARE(h.text("gsXAxis") != QStringLiteral("-----"), withSamples);
+}
+
+void DocumentTest::otherExtensionPlaysWithoutTelemetry()
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("drive.mp4"));
+    QVERIFY(QFile::copy(fixturePath("drive10.MOV"), copy));
+    Harness h;
+    h.setPlaylist({copy});
+    QSignalSpy routes(h.document->mapBridge(), &tvx::map::MapBridge::routeSent);
+    h.document->setSelectedPlaylistIndexes(rows({0}));
+    QVERIFY(h.movie());
+    QCOMPARE(h.movie()->rate(), 1.0f);
+    QCOMPARE(h.document->lastReading().reader, std::string("none"));
+    QVERIFY(!tvx::telemetry::gGPSInfoList());
+    h.movie()->load(10.0);
+    h.movie()->setTime(3.4);
+    h.document->updateSelectedMovieCurrentTime();
+    h.document->updateSelectedMovieCurrentTime();
+    QCOMPARE(h.text("currentTimeMovie"), QStringLiteral("00:00:03"));
+    QCOMPARE(h.text("lblSpeed"), QStringLiteral("---"));
+    QTest::qWait(700);
+    QCOMPARE(routes.count(), 0);
+}
+
+void DocumentTest::sameSelectionOrSameUrlKeepsTheMovie()
+{
+    Harness h;
+    const QString path = fixturePath("drive10.MOV");
+    h.setPlaylist({path, path, fixturePath("drive10.AVI")});
+    QSignalSpy selections(h.document.get(), &MyDocument::selectedPlaylistIndexesChanged);
+    h.document->setSelectedPlaylistIndexes(rows({0}));
+    FakeMovie* first = h.movie();
+    QVERIFY(first);
+    h.document->setSelectedPlaylistIndexes(rows({0}));
+    QCOMPARE(selections.count(), 1);
+    // A second row with the first unchanged, and another row with the same file.
+    h.document->setSelectedPlaylistIndexes(rows({0, 2}));
+    QCOMPARE(h.movie(), first);
+    h.document->setSelectedPlaylistIndexes(rows({1}));
+    QCOMPARE(h.movie(), first);
+    QCOMPARE(h.movies.size(), 1);
+    h.document->setSelectedPlaylistIndexes(rows({2}));
+    QVERIFY(h.movie() != first);
+    QCOMPARE(h.movie()->url(), QUrl::fromLocalFile(fixturePath("drive10.AVI")));
+    QTRY_VERIFY(!h.movies.first());  // the old movie is released
+    QCOMPARE(h.ui().fileListTableView->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(h.ui().fileListTableView->selectionModel()->selectedRows().first().row(), 2);
+}
+
+void DocumentTest::clearingTheSelectionClosesTheMovie()
+{
+    Harness h;
+    h.setPlaylist({fixturePath("drive10.MOV")});
+    h.document->setSelectedPlaylistIndexes(rows({0}));
+    h.movie()->load(10.0);
+    QCOMPARE(h.text("durationMovie"), QStringLiteral("00:00:10"));
+    h.document->setSelectedPlaylistIndexes(rows({}));
+    QVERIFY(!h.document->selectedMovie());
+    QVERIFY(!h.document->hasCheckMovieTimeTimer());
+    QCOMPARE(h.document->selectedMovieDuration(), 0.0);
+    QCOMPARE(h.text("durationMovie"), QStringLiteral("00:00:10"));
+    QCOMPARE(h.text("fileLocation"), QStringLiteral("---"));
+    QCOMPARE(h.text("fileDuration"), QStringLiteral("---"));
+    QVERIFY(h.document->selectedMovieIsPlaying());
+}
+
+void DocumentTest::loadStateGivesTheDuration()
+{
+    Harness h;
+    h.setPlaylist({fixturePath("drive10.MOV")});
+    h.document->setSelectedPlaylistIndexes(rows({0}));
+    h.movie()->load(3725.4, 1500);
+    QCOMPARE(h.document->selectedMovieDuration(), 0.0);
+    h.movie()->load(3903.2);
+    QCOMPARE(h.text("durationMovie"), QStringLiteral("01:05:03"));
+    QCOMPARE(h.document->selectedMovieDuration(), 3903.2);
+    QCOMPARE(h.ui().movieSlider->maximum(), 3903200);
+    h.movie()->load(59.6, 100000);
+    QCOMPARE(h.text("fileDuration"), QStringLiteral("00:01:00"));
+}
+
+void DocumentTest::failuresArePresented()
+{
+    Harness h;
+    h.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI")});
+    QSignalSpy errors(h.document.get(), &MyDocument::errorPresented);
+    h.document->setSelectedPlaylistIndexes(rows({0}));
+    // Failing while loading: the error is shown, the movie stays.
+    h.movie()->failLoading(QStringLiteral("The movie broke off."));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("The movie broke off."));
+    QVERIFY(h.document->selectedMovie());
+    QVERIFY(h.document->hasCheckMovieTimeTimer());
+    // Failing to open: the error is shown and there is no movie.
+    h.document->setSelectedPlaylistIndexes(rows({1}));
+    emit h.movie()->openFailed(QStringLiteral("Not a movie."));
+    QCOMPARE(errors.count(), 2);
+    QCOMPARE(h.document->lastPresentedError(), QStringLiteral("Not a movie."));
+    QVERIFY(!h.document->selectedMovie());
+    QVERIFY(!h.document->hasCheckMovieTimeTimer());
+    // The file's information and its telemetry stay shown.
+    QCOMPARE(h.text("fileLocation"), fixturePath("drive10.AVI"));
+    QCOMPARE(int(tvx::telemetry::gGPSInfoList()->size()), 50);
+
+    // With dialogs on, the error is a window-modal message box with that text.
+    h.document->setPresentsErrorsInDialogs(true);
+    h.document->movieWindow()->show();
+    h.document->setSelectedPlaylistIndexes(rows({0}));
+    emit h.movie()->openFailed(QStringLiteral("Still not a movie."));
+    auto* box = h.document->movieWindow()->findChild<QMessageBox*>();
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("Still not a movie."));
+    QCOMPARE(box->windowModality(), Qt::WindowModal);
+    box->accept();
+}
+
+void DocumentTest::rowStep_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("selected");  // -1: none
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<int>("expected");  // -1: nothing selected afterwards
+    QTest::newRow("next from the first") << 3 << 0 << true << 1;
+    QTest::newRow("next on the last does nothing") << 3 << 2 << true << 2;
+    QTest::newRow("next with none selected") << 3 << -1 << true << 0;
+    QTest::newRow("next on an empty list") << 0 << -1 << true << -1;
+    QTest::newRow("previous from the last") << 3 << 2 << false << 1;
+    QTest::newRow("previous on the first does nothing") << 3 << 0 << false << 0;
+    QTest::newRow("previous with none selected") << 3 << -1 << false << -1;
+}
+
+void DocumentTest::rowStep()
+{
+    QFETCH(int, count);
+    QFETCH(int, selected);
+    QFETCH(bool, next);
+    QFETCH(int, expected);
+    Harness h;
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths.append(fixturePath(i % 2 ? "drive10.AVI" : "drive10.MOV"));
+    h.setPlaylist(paths);
+    if (selected >= 0)
+        h.ui().fileListTableView->selectRow(selected);
+    if (next)
+        h.document->nextPlayList();
+    else
+        h.document->previousPlayList();
+    const PlaylistIndexes now = h.document->selectedPlaylistIndexes();
+    if (expected < 0) {
+        QVERIFY(!now || now->isEmpty());
+        QVERIFY(!h.document->selectedMovie());
+    } else {
+        QCOMPARE(now, rows({expected}));
+        QCOMPARE(h.movie()->url(), QUrl::fromLocalFile(paths.at(expected)));
+    }
+}
+
+void DocumentTest::endAdvancesToTheNextItem()
+{
+    Harness h;
+    h.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI")});
+    h.ui().fileListTableView->selectRow(0);
+    FakeMovie* first = h.movie();
+    first->end();
+    QCOMPARE(h.document->selectedPlaylistIndexes(), rows({1}));
+    QCOMPARE(h.ui().fileListTableView->selectionModel()->selectedRows().first().row(), 1);
+    QVERIFY(h.movie() != first);
+    QVERIFY(h.document->selectedMovieIsPlaying());
+    QVERIFY(h.ui().playButton->isChecked());
+    QCOMPARE(h.movie()->rate(), 1.0f);
+    // The last one ends: it stays selected, paused at its end.
+    FakeMovie* last = h.movie();
+    last->end();
+    QCOMPARE(h.document->selectedPlaylistIndexes(), rows({1}));
+    QCOMPARE(h.movie(), last);
+    QVERIFY(!h.document->selectedMovieIsPlaying());
+    QVERIFY(!h.ui().playButton->isChecked());
+    QCOMPARE(last->rate(), 0.0f);
+}
+
+void DocumentTest::transportRates()
+{
+    Harness h;
+    h.setPlaylist({fixturePath("drive10.MOV")});
+    h.document->setSelectedPlaylistIndexes(rows({0}));
+    FakeMovie* movie = h.movie();
+    QToolButton* play = h.ui().playButton;
+    QToolButton* forward = h.ui().fastForwardButton;
+    QToolButton* rewind = h.ui().rewindButton;
+    QVERIFY(play->isChecked());
+
+    struct Step {
+        QToolButton* button;
+        float rate;
+        bool playing;
+        bool forwardOn;
+        bool rewindOn;
+    };
+    const std::vector<Step> steps = {
+        {forward, 2.5f, true, true, false},   // fast forward while playing
+        {forward, 2.5f, true, false, false},  // again: the rate stays whatever the button shows
+        {rewind, -2.5f, true, false, true},   // rewind switches fast forward off
+        {play, 0.0f, false, false, false},    // play button while rewinding pauses, both off
+        {forward, 0.0f, false, true, false},  // from paused only the other button goes off
+        {rewind, 0.0f, false, false, true},
+        {play, 1.0f, true, false, false},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        step.button->click();
+        const QByteArray where = QByteArray("step ") + QByteArray::number(int(i));
+        QVERIFY2(movie->rate() == step.rate, where);
+        QVERIFY2(h.document->selectedMovieIsPlaying() == step.playing, where);
+        QVERIFY2(play->isChecked() == step.playing, where);
+        QVERIFY2(forward->isChecked() == step.forwardOn, where);
+        QVERIFY2(rewind->isChecked() == step.rewindOn, where);
+    }
+    // The property drives the button too.
+    h.document->setSelectedMovieIsPlaying(false);
+    QVERIFY(!play->isChecked());
+    QVERIFY(h.activate());
+    QTest::keyClick(h.document->movieWindow(), Qt::Key_Space);
+    QVERIFY(h.document->selectedMovieIsPlaying());
+}
+
+void DocumentTest::muteAndVolume()
+{
+    Harness h;
+    // With no movie the mute control only sets the slider to full.
+    h.ui().volumeSlider->setValue(30);
+    h.document->toggleVolumeMuted();
+    QCOMPARE(h.ui().volumeSlider->value(), 100);
+
+    h.setPlaylist({fixturePath("drive10.MOV")});
+    h.document->setSelectedPlaylistIndexes(rows({0}));
+    FakeMovie* movie = h.movie();
+    h.ui().volumeSlider->setValue(40);
+    QCOMPARE(h.document->currentVolume(), 0.4f);
+    QCOMPARE(movie->volume(), 0.4f);
+    h.ui().muteButton->click();
+    QVERIFY(movie->muted());
+    QCOMPARE(h.ui().volumeSlider->value(), 0);
+    QCOMPARE(movie->volume(), 0.4f);  // muting leaves the movie's volume alone
+    h.ui().muteButton->click();
+    QVERIFY(!movie->muted());
+    QCOMPARE(h.ui().volumeSlider->value(), 100);
+    QVERIFY(h.activate());
+    QTest::keyClick(h.document->movieWindow(), Qt::Key_Down);
+    QCOMPARE(h.ui().volumeSlider->value(), 90);
+    QCOMPARE(movie->volume(), 0.9f);
+}
+
+void DocumentTest::captureWritesTheFrame()
+{
+    Harness h;
+    const QString file = h.document->capturePath();
+    QFile::remove(file);
+    h.document->captureMovie();
+    QVERIFY(!QFile::exists(file));  // no movie, nothing written
+
+    h.setPlaylist({fixturePath("drive10.MOV")});
+    h.document->setSelectedPlaylistIndexes(rows({0}));
+    h.movie()->frame = QImage(320, 180, QImage::Format_RGB32);
+    h.movie()->frame.fill(Qt::red);
+    h.ui().captureButton->click();
+    QImageReader first(file);
+    QCOMPARE(first.format(), QByteArray("tiff"));
+    QCOMPARE(first.read().size(), QSize(320, 180));
+    h.movie()->frame = QImage(64, 36, QImage::Format_RGB32);
+    h.movie()->frame.fill(Qt::blue);
+    h.document->captureMovie();
+    const QImage second(file);
+    QCOMPARE(second.size(), QSize(64, 36));
+    QCOMPARE(QColor(second.pixel(3, 3)), QColor(Qt::blue));
+    QCOMPARE(QDir(MyDocument::capturesFolder()).entryList({"*.tiff"}), QStringList{"capture_1.tiff"});
+}
+
+void DocumentTest::positionIsAnnouncedOnlyByTheTick()
+{
+    Harness h;
+    h.setPlaylist({fixturePath("drive10.MOV")});
+    h.document->setSelectedPlaylistIndexes(rows({0}));
+    FakeMovie* movie = h.movie();
+    movie->load(10.0);
+    QSignalSpy announced(h.document.get(), &MyDocument::selectedMovieCurrentTimeChanged);
+    h.document->setSelectedMovieCurrentTime(4.5);
+    QCOMPARE(movie->currentTime(), 4.5);
+    QCOMPARE(announced.count(), 0);
+    const int seeks = movie->seeks;
+    h.document->setSelectedMovieCurrentTime(4.5);
+    QCOMPARE(movie->seeks, seeks);  // the same value does not move the movie
+    movie->setTime(6.25);
+    h.document->updateSelectedMovieCurrentTime();
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.at(0).at(0).toDouble(), 6.25);
+    QCOMPARE(h.ui().movieSlider->value(), 6250);
+    QCOMPARE(movie->seeks, seeks);  // following the movie does not seek it
+    // Moving the slider moves the movie.
+    h.ui().movieSlider->setValue(2000);
+    QCOMPARE(movie->currentTime(), 2.0);
+    QVERIFY(h.activate());
+    QTest::keyClick(h.document->movieWindow(), Qt::Key_Right);
+    QCOMPARE(movie->currentTime(), 7.0);
+}
+
+void DocumentTest::playlistFileRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("trip.tvxplaylist"));
+    const QStringList paths = {fixturePath("drive10.MOV"), dir.filePath("gone/Süd fahrt.AVI"), fixturePath("drive10.MOV")};
+    {
+        Harness h;
+        h.document->addFiles(paths);
+        QVERIFY(h.document->isDocumentEdited());
+        QString error;
+        QVERIFY2(h.document->writeToFile(file, &error), qPrintable(error));
+        QVERIFY(!h.document->isDocumentEdited());
+        QCOMPARE(h.document->filePath(), file);
+    }
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.read(8), QByteArray("bplist00"));
+    saved.close();
+    Harness h;
+    QString error;
+    QVERIFY2(h.document->readFromFile(file, &error), qPrintable(error));
+    QCOMPARE(h.document->playlist().size(), 3);
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(h.document->playlist().at(i).URL(), QUrl::fromLocalFile(paths.at(i)));
+    QCOMPARE(h.ui().fileListTableView->model()->index(1, 0).data().toString(), QStringLiteral("Süd fahrt.AVI"));
+    // Saved again unchanged, the same list in the same order.
+    const QString again = dir.filePath(QStringLiteral("again.tvxplaylist"));
+    QVERIFY(h.document->writeToFile(again));
+    QFile reread(again);
+    QVERIFY(reread.open(QIODevice::ReadOnly));
+    QCOMPARE(tvx::document::KeyedArchive::unarchivePlaylist(reread.readAll()).items, h.document->playlist());
+    // A playlist given to the controller opens as its document.
+    DocumentController controller;
+    const auto opened = controller.openArguments({file});
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first()->playlist().size(), 3);
+    QVERIFY(!opened.first()->selectedMovie());
+}
+
+void DocumentTest::malformedPlaylistIsRejected()
+{
+    QTemporaryDir dir;
+    const QList<QPair<QString, QByteArray>> files = {
+        {"text.tvxplaylist", "not a playlist at all"},
+        {"empty.tvxplaylist", QByteArray()},
+        {"cut.tvxplaylist", QByteArray("bplist00\x01\x02\x03", 11)},
+    };
+    for (const auto& [name, bytes] : files) {
+        QFile out(dir.filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        Harness h;
+        h.setPlaylist({fixturePath("drive10.MOV")});
+        QString error;
+        QVERIFY2(!h.document->readFromFile(dir.filePath(name), &error), qPrintable(name));
+        QCOMPARE(error, QStringLiteral("The file is not a TVX Player playlist."));
+        QCOMPARE(h.document->playlist().size(), 1);
+        DocumentController controller;
+        QVERIFY(!controller.openDocument(dir.filePath(name), &error));
+        QCOMPARE(controller.documents().size(), 0);
+    }
+}
+
+void DocumentTest::changesMarkTheDocumentEdited()
+{
+    Harness h;
+    h.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI")});
+    QVERIFY(!h.document->isDocumentEdited());
+    h.ui().fileListTableView->selectRow(1);
+    h.document->copy();
+    QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(PlaylistItem::kPasteboardType)));
+    QCOMPARE(QApplication::clipboard()->mimeData()->text().trimmed(), QStringLiteral("drive10.AVI"));
+
+    Harness other;
+    other.document->paste();
+    QCOMPARE(other.document->playlist().size(), 1);
+    QCOMPARE(other.document->playlist().first().URL(), QUrl::fromLocalFile(fixturePath("drive10.AVI")));
+    QVERIFY(other.document->isDocumentEdited());
+
+    // Deleting the row before the playing one keeps the same movie playing.
+    h.document->setDocumentEdited(false);
+    FakeMovie* playing = h.movie();
+    QVERIFY(playing);
+    h.ui().fileListTableView->selectionModel()->select(h.ui().fileListTableView->model()->index(0, 0),
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(h.movie()->url(), QUrl::fromLocalFile(fixturePath("drive10.MOV")));
+    h.document->deleteSelectedRows();
+    QVERIFY(h.document->isDocumentEdited());
+    QCOMPARE(h.document->playlist().size(), 1);
+    QVERIFY(!h.document->selectedMovie());
+
+    // Files dropped from a file manager are appended.
+    h.document->setDocumentEdited(false);
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(fixturePath("drive10.MOV")), QUrl(QStringLiteral("https://example.invalid/x.mov"))});
+    QVERIFY(h.ui().fileListTableView->model()->dropMimeData(&drop, Qt::CopyAction, -1, -1, {}));
+    QCOMPARE(h.document->playlist().size(), 2);
+    QCOMPARE(h.document->playlist().last().URL(), QUrl::fromLocalFile(fixturePath("drive10.MOV")));
+    QVERIFY(h.document->isDocumentEdited());
+}
+
+void DocumentTest::closingAsksEveryEditedDocument_data()
+{
+    QTest::addColumn<int>("firstAnswer");   // for the document being closed
+    QTest::addColumn<int>("secondAnswer");  // for the other edited one
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("exits");
+    using A = DocumentController::SaveAnswer;
+    QTest::newRow("discard both") << int(A::Discard) << int(A::Discard) << 2 << true;
+    QTest::newRow("cancel the first") << int(A::Cancel) << int(A::Discard) << 1 << false;
+    QTest::newRow("cancel the other") << int(A::Discard) << int(A::Cancel) << 2 << false;
+}
+
+void DocumentTest::closingAsksEveryEditedDocument()
+{
+    QFETCH(int, firstAnswer);
+    QFETCH(int, secondAnswer);
+    QFETCH(int, questions);
+    QFETCH(bool, exits);
+    DocumentController controller;
+    QList<int> exitStatus;
+    controller.setExitHandler([&](int status) { exitStatus.append(status); });
+    MyDocument* closing = controller.newDocument();
+    MyDocument* clean = controller.newDocument();
+    MyDocument* other = controller.newDocument();
+    closing->addFiles({fixturePath("drive10.MOV")});
+    other->addFiles({fixturePath("drive10.AVI")});
+    Q_UNUSED(clean);
+    QList<MyDocument*> asked;
+    controller.setSaveQuestion([&](MyDocument& document) {
+        asked.append(&document);
+        return DocumentController::SaveAnswer(asked.size() == 1 ? firstAnswer : secondAnswer);
+    });
+    closing->movieWindow()->close();  // the window's close button
+    QCOMPARE(asked.size(), questions);
+    QCOMPARE(asked.first(), closing);
+    if (exits) {
+        QCOMPARE(exitStatus, QList<int>{0});
+        QVERIFY(!closing->selectedMovie());
+        QCOMPARE(closing->selectedPlaylistIndexes(), rows({}));
+    } else {
+        QVERIFY(exitStatus.isEmpty());
+        QVERIFY(closing->movieWindow()->isVisible());
+    }
+}
+
+TVX_PLAYER_TEST_MAIN(DocumentTest)
+#include "DocumentTest.moc"
