@@ -1,0 +1,154 @@
+// The document with real movies played by libmpv: failed opens, the end of a movie
+// moving on to the next item, rates and captures of the movie's own frames.
+
+#include "TestSupport.h"
+
+#include "document/MyDocument.h"
+#include "playback/MpvMovie.h"
+#include "telemetry/TelemetryStore.h"
+
+#include "ui_MyDocument.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using tvx::document::MyDocument;
+using tvx::document::PlaylistIndexes;
+using tvx::document::PlaylistItem;
+
+namespace {
+
+std::unique_ptr<MyDocument> documentWith(const QStringList& paths)
+{
+    auto document = std::make_unique<MyDocument>();
+    document->setPresentsErrorsInDialogs(false);
+    QList<PlaylistItem> items;
+    for (const QString& path : paths)
+        items.append(PlaylistItem::playlistItemWithURL(QUrl::fromLocalFile(path)));
+    document->setPlaylist(items);
+    document->movieWindow()->resize(1280, 800);
+    document->movieWindow()->show();
+    return document;
+}
+
+QString label(MyDocument& document, const char* name)
+{
+    return document.movieWindow()->findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+PlaylistIndexes row(int index)
+{
+    return PlaylistIndexes{QList<int>{index}};
+}
+
+} // namespace
+
+class PlayerMovieTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { tvx::telemetry::resetTelemetryStoreForTesting(); }
+    void failedOpensArePresented_data();
+    void failedOpensArePresented();
+    void endOfMovieMovesOn();
+    void ratesMoveTheMovie();
+    void captureHasTheMovieFrameSize();
+};
+
+void PlayerMovieTest::failedOpensArePresented_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("fileExists");
+    QTest::newRow("not a movie") << fixturePath("not-a-movie.MOV") << true;
+    QTest::newRow("missing file") << fixturePath("no-such-drive.AVI") << false;
+}
+
+void PlayerMovieTest::failedOpensArePresented()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, fileExists);
+    auto document = documentWith({fixturePath("drive10.MOV"), path});
+    document->setSelectedPlaylistIndexes(row(0));
+    QTRY_VERIFY_WITH_TIMEOUT(document->selectedMovieDuration() > 0.0, 10000);
+    QCOMPARE(label(*document, "fileDuration"), QStringLiteral("00:00:10"));
+
+    QSignalSpy errors(document.get(), &MyDocument::errorPresented);
+    document->setSelectedPlaylistIndexes(row(1));
+    QVERIFY(errors.wait(10000));
+    QCOMPARE(errors.count(), 1);
+    const QString description = errors.at(0).at(0).toString();
+    QVERIFY2(description.contains(QFileInfo(path).fileName()), qPrintable(description));
+    QVERIFY(!document->selectedMovie());
+    QVERIFY(!document->hasCheckMovieTimeTimer());
+    QCOMPARE(document->selectedMovieDuration(), 0.0);
+    if (fileExists) {
+        QCOMPARE(label(*document, "fileLocation"), path);
+        QCOMPARE(label(*document, "fileDuration"), QStringLiteral("00:00:10"));  // the one before
+    } else {
+        for (const char* name : {"fileLocation", "fileCreatedDate", "fileDuration", "fileSize", "fileLocked"})
+            QCOMPARE(label(*document, name), QStringLiteral("---"));
+    }
+    QCOMPARE(label(*document, "lblLatitudeHour"), QStringLiteral("---"));
+    QCOMPARE(label(*document, "lblSpeed"), QStringLiteral("---"));
+}
+
+void PlayerMovieTest::endOfMovieMovesOn()
+{
+    auto document = documentWith({fixturePath("short.MOV"), fixturePath("short.AVI")});
+    QSignalSpy selections(document.get(), &MyDocument::selectedPlaylistIndexesChanged);
+    document->setSelectedPlaylistIndexes(row(0));
+    QTRY_VERIFY_WITH_TIMEOUT(document->selectedPlaylistIndexes() == row(1), 10000);
+    QVERIFY(document->selectedMovieIsPlaying());
+    QCOMPARE(document->selectedMovie()->url(), QUrl::fromLocalFile(fixturePath("short.AVI")));
+    // The last item ends paused at its end and stays selected.
+    QTRY_VERIFY_WITH_TIMEOUT(!document->selectedMovieIsPlaying(), 10000);
+    QCOMPARE(document->selectedPlaylistIndexes(), row(1));
+    QVERIFY(!document->ui()->playButton->isChecked());
+    QVERIFY(document->selectedMovie());
+    QVERIFY(document->selectedMovieCurrentTime() > 1.5);
+}
+
+void PlayerMovieTest::ratesMoveTheMovie()
+{
+    auto document = documentWith({fixturePath("drive10.MOV")});
+    document->setSelectedPlaylistIndexes(row(0));
+    document->setSelectedMovieCurrentTime(7.0);
+    QTRY_VERIFY_WITH_TIMEOUT(document->selectedMovieCurrentTime() > 7.2, 10000);
+    // Rewind while playing: the published time falls.
+    document->ui()->rewindButton->click();
+    QCOMPARE(document->selectedMovie()->rate(), -2.5f);
+    QTest::qWait(400);
+    const double before = document->selectedMovieCurrentTime();
+    QTRY_VERIFY_WITH_TIMEOUT(document->selectedMovieCurrentTime() < before - 0.5, 3000);
+    // Pause holds it.
+    document->ui()->playButton->click();
+    QCOMPARE(document->selectedMovie()->rate(), 0.0f);
+    QTest::qWait(500);
+    const double held = document->selectedMovieCurrentTime();
+    QTest::qWait(600);
+    QVERIFY(qAbs(document->selectedMovieCurrentTime() - held) < 0.05);
+    // Mute and volume reach mpv.
+    document->ui()->muteButton->click();
+    QTRY_VERIFY(document->selectedMovie()->muted());
+    document->ui()->volumeSlider->setValue(35);
+    QTRY_VERIFY(qAbs(document->selectedMovie()->volume() - 0.35f) < 0.01f);
+}
+
+void PlayerMovieTest::captureHasTheMovieFrameSize()
+{
+    auto document = documentWith({fixturePath("drive10.AVI")});
+    const QString file = document->capturePath();
+    QFile::remove(file);
+    document->setSelectedPlaylistIndexes(row(0));
+    QTRY_VERIFY_WITH_TIMEOUT(document->selectedMovieCurrentTime() > 0.5, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((document->captureMovie(), QFile::exists(file)), 5000);
+    QImageReader reader(file);
+    QCOMPARE(reader.format(), QByteArray("tiff"));
+    QCOMPARE(reader.size(), QSize(320, 180));
+}
+
+TVX_PLAYER_TEST_MAIN(PlayerMovieTest)
+#include "PlayerMovieTest.moc"
