@@ -23,6 +23,16 @@ std::optional<ByteWindow> ByteSource::window(uint64_t offset, std::size_t length
     return ByteWindow(std::move(bytes));
 }
 
+std::optional<ByteWindow> ByteSource::windowUpTo(uint64_t offset, std::size_t maxLength) const
+{
+    const uint64_t total = size();
+    if (offset > total) {
+        return std::nullopt;
+    }
+    const uint64_t left = total - offset;
+    return window(offset, left < maxLength ? static_cast<std::size_t>(left) : maxLength);
+}
+
 std::optional<ByteWindow> ByteSource::tail(std::size_t maxLength) const
 {
     const uint64_t total = size();

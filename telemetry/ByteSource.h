@@ -20,6 +20,8 @@ public:
     // The length bytes at offset in one read; nullopt when they are not all in the source
     // or the read fails.
     std::optional<ByteWindow> window(uint64_t offset, std::size_t length) const;
+    // Up to maxLength bytes at offset, fewer where the source ends first.
+    std::optional<ByteWindow> windowUpTo(uint64_t offset, std::size_t maxLength) const;
     // The last maxLength bytes (the whole source when it is shorter).
     std::optional<ByteWindow> tail(std::size_t maxLength) const;
     // Why the last read failed.

@@ -11,12 +11,18 @@ namespace tvx::telemetry {
 QDateTime fixDateTime(uint32_t year, uint32_t month, uint32_t day,
                       uint32_t hour, uint32_t minute, uint32_t second)
 {
+    return fixDateTime(year, month, day, hour, minute, second, QTimeZone::systemTimeZone());
+}
+
+QDateTime fixDateTime(uint32_t year, uint32_t month, uint32_t day,
+                      uint32_t hour, uint32_t minute, uint32_t second, const QTimeZone& zone)
+{
     const QDate date(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
     const QTime time(static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second));
     if (!date.isValid() || !time.isValid()) {
         return {};
     }
-    QDateTime dateTime(date, time, Qt::LocalTime);
+    QDateTime dateTime(date, time, zone);
     // A wall-clock time that the local zone skips (a daylight-saving gap) names no instant.
     if (!dateTime.isValid() || dateTime.time() != time || dateTime.date() != date) {
         return {};
@@ -24,7 +30,22 @@ QDateTime fixDateTime(uint32_t year, uint32_t month, uint32_t day,
     return dateTime;
 }
 
-GpsInfoList convertBinaryToNMEA(const std::vector<GPS_BINARY_INFO>& stored)
+QDateTime FixTimeCache::dateTime(uint32_t year, uint32_t month, uint32_t day,
+                                 uint32_t hour, uint32_t minute, uint32_t second)
+{
+    // The decoded fields are at most 12, 4, 5, 5, 6 and 6 bits wide.
+    const uint64_t key = (uint64_t{year} << 26) | (uint64_t{month} << 22) | (uint64_t{day} << 17)
+                       | (uint64_t{hour} << 12) | (uint64_t{minute} << 6) | uint64_t{second};
+    Slot& slot = mSlots[(key * 0x9E3779B97F4A7C15ull) >> 55];
+    if (!slot.used || slot.key != key) {
+        slot.key = key;
+        slot.used = true;
+        slot.value = fixDateTime(year, month, day, hour, minute, second, mZone);
+    }
+    return slot.value;
+}
+
+GpsInfoList convertBinaryToNMEA(const std::vector<GPS_BINARY_INFO>& stored, FixTimeCache* times)
 {
     GpsInfoList result;
     const std::size_t count = std::min(stored.size(), kRecordsPerBlock);
@@ -35,10 +56,57 @@ GpsInfoList convertBinaryToNMEA(const std::vector<GPS_BINARY_INFO>& stored)
             continue;
         }
         GPS_NMEA_INFO fix = decodeRecord(descramble(copy));
-        fix.dateTime = fixDateTime(fix.year, fix.month, fix.day, fix.hour, fix.minute, fix.second);
+        fix.dateTime = times ? times->dateTime(fix.year, fix.month, fix.day, fix.hour, fix.minute, fix.second)
+                             : fixDateTime(fix.year, fix.month, fix.day, fix.hour, fix.minute, fix.second);
         result.push_back(std::move(fix));
     }
     return result;
+}
+
+std::vector<uint32_t> bubbleSortOrder(const std::vector<uint8_t>& counters, bool sortOrder)
+{
+    const std::size_t n = counters.size();
+    std::vector<uint32_t> from(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        from[i] = static_cast<uint32_t>(i);
+    }
+    if (n <= 1) {
+        return from;
+    }
+    // The unwrapper changes state only on a counter of 0-15 or 128-143. Without one, each
+    // counter keeps one unwrapped value throughout, and n - 1 passes of exchanging
+    // neighbours that are strictly out of order are a stable sort by that value.
+    const bool steady = std::none_of(counters.begin(), counters.end(),
+                                     [](uint8_t c) { return c <= 15 || (c & 0xF0) == 0x80; });
+    if (steady) {
+        const int32_t lowBase = counters[0] < 128 ? 256 : 0;
+        const auto key = [lowBase](uint8_t c) { return c >= 128 ? int32_t{c} : c + lowBase; };
+        std::stable_sort(from.begin(), from.end(), [&](uint32_t x, uint32_t y) {
+            return sortOrder ? key(counters[x]) < key(counters[y]) : key(counters[x]) > key(counters[y]);
+        });
+        return from;
+    }
+
+    std::vector<uint8_t> sorted = counters;
+    SequenceUnwrapper unwrapper;
+    unwrapper.start(sorted[0]);
+    for (std::size_t last = n - 1; last >= 1; --last) {
+        for (std::size_t j = 0; j < last; ++j) {
+            const uint8_t a = sorted[j];
+            const uint8_t b = sorted[j + 1];
+            const int32_t ua = unwrapper.feed(a);
+            const int32_t ub = unwrapper.feed(b);
+            // Written as selects: whether neighbours change places is unpredictable.
+            const bool exchange = sortOrder ? ua > ub : ua < ub;
+            const uint32_t fa = from[j];
+            const uint32_t fb = from[j + 1];
+            sorted[j] = exchange ? b : a;
+            sorted[j + 1] = exchange ? a : b;
+            from[j] = exchange ? fb : fa;
+            from[j + 1] = exchange ? fa : fb;
+        }
+    }
+    return from;
 }
 
 void gpsNMEADataBubbleSort(GpsInfoList& list, bool sortOrder)
@@ -47,17 +115,46 @@ void gpsNMEADataBubbleSort(GpsInfoList& list, bool sortOrder)
     if (n <= 1) {
         return;
     }
-    SequenceUnwrapper unwrapper;
-    unwrapper.start(list[0].sequenceNumber);
-    for (std::size_t last = n - 1; last >= 1; --last) {
-        for (std::size_t j = 0; j < last; ++j) {
-            const int32_t ua = unwrapper.feed(list[j].sequenceNumber);
-            const int32_t ub = unwrapper.feed(list[j + 1].sequenceNumber);
-            if (sortOrder ? ua > ub : ua < ub) {
-                std::swap(list[j], list[j + 1]);
-            }
+    // The exchanges depend on the counters alone, so they are made on the counters and
+    // the positions they came from; the records move once at the end.
+    std::vector<uint8_t> counters(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        counters[i] = list[i].sequenceNumber;
+    }
+    const std::vector<uint32_t> from = bubbleSortOrder(counters, sortOrder);
+    GpsInfoList sorted;
+    sorted.reserve(n);
+    for (const uint32_t i : from) {
+        sorted.push_back(std::move(list[i]));
+    }
+    list = std::move(sorted);
+}
+
+GpsInfoList newestValidFixes(const std::vector<GPS_BINARY_INFO>& stored, std::size_t count,
+                             FixTimeCache& times)
+{
+    const std::size_t n = std::min(stored.size(), kRecordsPerBlock);
+    std::vector<uint32_t> valid;
+    std::vector<uint8_t> counters;
+    valid.reserve(n);
+    counters.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (validateChecksum(stored[i])) {
+            valid.push_back(static_cast<uint32_t>(i));
+            // The counter lies in the first scrambled range.
+            counters.push_back(static_cast<uint8_t>(stored[i].sequenceNumber ^ stored[i].key1));
         }
     }
+    const std::vector<uint32_t> from = bubbleSortOrder(counters, true);
+    const std::size_t taken = std::min(count, from.size());
+    GpsInfoList fixes;
+    fixes.reserve(taken);
+    for (std::size_t k = from.size() - taken; k < from.size(); ++k) {
+        GPS_NMEA_INFO fix = decodeRecord(descramble(stored[valid[from[k]]]));
+        fix.dateTime = times.dateTime(fix.year, fix.month, fix.day, fix.hour, fix.minute, fix.second);
+        fixes.push_back(std::move(fix));
+    }
+    return fixes;
 }
 
 } // namespace tvx::telemetry

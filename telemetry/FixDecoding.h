@@ -3,22 +3,58 @@
 
 #include "telemetry/TelemetryStore.h"
 
+#include <QTimeZone>
+
+#include <array>
 #include <vector>
 
 namespace tvx::telemetry {
 
 inline constexpr std::size_t kRecordsPerBlock = 30;
 
-// The fix time in the local time zone; invalid when the fields make no date and time.
+// The fix time in the local (system) time zone; invalid when the fields make no date and
+// time there, a wall-clock time that a daylight-saving change skips included.
 QDateTime fixDateTime(uint32_t year, uint32_t month, uint32_t day,
                       uint32_t hour, uint32_t minute, uint32_t second);
+QDateTime fixDateTime(uint32_t year, uint32_t month, uint32_t day,
+                      uint32_t hour, uint32_t minute, uint32_t second, const QTimeZone& zone);
+
+// Remembers the fix times made lately. Making a local time costs microseconds, and the
+// records of consecutive blocks share most of their seconds, so a reading keeps one.
+class FixTimeCache {
+public:
+    QDateTime dateTime(uint32_t year, uint32_t month, uint32_t day,
+                       uint32_t hour, uint32_t minute, uint32_t second);
+
+private:
+    struct Slot {
+        uint64_t key = 0;
+        bool used = false;
+        QDateTime value;
+    };
+    // The zone itself, not Qt::LocalTime: each local time made that way asks the C
+    // library, which looks at the zone file again every time.
+    QTimeZone mZone = QTimeZone::systemTimeZone();
+    std::array<Slot, 512> mSlots{};
+};
 
 // The records of the first 30 entries (fewer when fewer are given) that pass their
 // check, descrambled and decoded with their dateTime, in input order.
-GpsInfoList convertBinaryToNMEA(const std::vector<GPS_BINARY_INFO>& stored);
+GpsInfoList convertBinaryToNMEA(const std::vector<GPS_BINARY_INFO>& stored,
+                                FixTimeCache* times = nullptr);
 
 // Exchanges neighbours by unwrapped counter: rising when sortOrder, else falling.
 // One unwrapper, started from entry 0, is carried over every comparison of every pass.
 void gpsNMEADataBubbleSort(GpsInfoList& list, bool sortOrder);
+
+// Where that sort takes entries with these counters: entry i of the sorted list is entry
+// result[i] of the input.
+std::vector<uint32_t> bubbleSortOrder(const std::vector<uint8_t>& counters, bool sortOrder);
+
+// The count newest valid fixes of a block (with their dateTime), oldest first: the same
+// records as the last count entries of convertBinaryToNMEA sorted rising, without
+// decoding the records that would not be among them.
+GpsInfoList newestValidFixes(const std::vector<GPS_BINARY_INFO>& stored, std::size_t count,
+                             FixTimeCache& times);
 
 } // namespace tvx::telemetry

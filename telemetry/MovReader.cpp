@@ -16,39 +16,53 @@ namespace {
 constexpr std::size_t kBlockSize = 1580;  // 30 records and the G-sensor trailer
 constexpr std::size_t kGSensorOffset = 1560;
 
+// Skip lengths the recorder writes are small: one read from the skip length on usually
+// takes in the whole block as well.
+constexpr std::size_t kLikelySkip = 512;
+constexpr std::size_t kSkipToBlock = 46;  // from the skip length to the block, less the skip
+
 struct Block {
     std::vector<GPS_BINARY_INFO> records;
     GSENSOR_INFO sample;
 };
 
-// The block behind one sound chunk, read in one go; nullopt when the chunk's skip length
-// or the block lies outside the file, so the damaged chunk is dropped.
+Block blockFrom(const ByteWindow& bytes, std::size_t at)
+{
+    Block block;
+    block.records.reserve(kRecordsPerBlock);
+    for (std::size_t r = 0; r < kRecordsPerBlock; ++r) {
+        if (const auto record = bytes.record(at + r * kStoredRecordSize)) {
+            block.records.push_back(*record);
+        }
+    }
+    const auto x = bytes.le32(at + kGSensorOffset);
+    const auto y = bytes.le32(at + kGSensorOffset + 4);
+    const auto z = bytes.le32(at + kGSensorOffset + 8);
+    block.sample = gsensorFromCounts(x.value_or(255), y.value_or(255), z.value_or(255));
+    return block;
+}
+
+// The block behind one sound chunk; nullopt when the chunk's skip length or the block
+// lies outside the file, so the damaged chunk is dropped.
 std::optional<Block> readBlock(const ByteSource& source, const MovChunk& chunk)
 {
     // Positions are 32-bit sums, as the recorder writes them.
     const uint32_t skipAt = chunk.offset + chunk.audioBytes + 2u;
-    const auto skipWindow = source.window(skipAt, 2);
-    const auto skip = skipWindow ? skipWindow->be16(0) : std::nullopt;
+    const auto head = source.windowUpTo(skipAt, 2 + kSkipToBlock + kLikelySkip + kBlockSize);
+    const auto skip = head ? head->be16(0) : std::nullopt;
     if (!skip) {
         return std::nullopt;
     }
     const uint32_t blockAt = chunk.offset + chunk.audioBytes + 48u + *skip;
+    const std::size_t inHead = kSkipToBlock + *skip;
+    if (uint64_t{skipAt} + inHead == blockAt && head->contains(inHead, kBlockSize)) {
+        return blockFrom(*head, inHead);
+    }
     const auto bytes = source.window(blockAt, kBlockSize);
     if (!bytes) {
         return std::nullopt;
     }
-    Block block;
-    block.records.reserve(kRecordsPerBlock);
-    for (std::size_t r = 0; r < kRecordsPerBlock; ++r) {
-        if (const auto record = bytes->record(r * kStoredRecordSize)) {
-            block.records.push_back(*record);
-        }
-    }
-    const auto x = bytes->le32(kGSensorOffset);
-    const auto y = bytes->le32(kGSensorOffset + 4);
-    const auto z = bytes->le32(kGSensorOffset + 8);
-    block.sample = gsensorFromCounts(x.value_or(255), y.value_or(255), z.value_or(255));
-    return block;
+    return blockFrom(*bytes, 0);
 }
 
 TelemetryReading readMov(const ByteSource& source, ReaderState& state)
@@ -65,6 +79,7 @@ TelemetryReading readMov(const ByteSource& source, ReaderState& state)
     GpsInfoList fixes;
     GSensorList samples;
     ReferencePosition reference;
+    FixTimeCache times;
     fixes.reserve(table.chunks.size() * kFixesPerBlock);
     samples.reserve(table.chunks.size());
     for (const MovChunk& chunk : table.chunks) {
@@ -73,9 +88,8 @@ TelemetryReading readMov(const ByteSource& source, ReaderState& state)
             continue;
         }
         samples.push_back(block->sample);
-        GpsInfoList decoded = convertBinaryToNMEA(block->records);
-        gpsNMEADataBubbleSort(decoded, true);
-        takeBlockFixes(decoded, state, reference, fixes);
+        // Decoding the block and sorting it oldest first; only its five newest are used.
+        takeBlockFixes(newestValidFixes(block->records, kFixesPerBlock, times), state, reference, fixes);
     }
     if (samples.empty()) {
         // Every block lay outside the file: nothing in it is telemetry.

@@ -7,12 +7,6 @@ namespace {
 constexpr std::size_t kFirstRangeEnd = 28;  // bytes 0-27 use key 1, bytes 28-51 key 2
 constexpr std::size_t kCheckedBytes = 50;
 
-std::array<uint8_t, kStoredRecordSize> bytesOf(const GPS_BINARY_INFO& record)
-{
-    std::array<uint8_t, kStoredRecordSize> bytes{};
-    std::memcpy(bytes.data(), &record, kStoredRecordSize);
-    return bytes;
-}
 } // namespace
 
 std::optional<GPS_BINARY_INFO> recordFromBytes(QByteArrayView bytes)
@@ -27,28 +21,33 @@ std::optional<GPS_BINARY_INFO> recordFromBytes(QByteArrayView bytes)
 
 bool validateChecksum(GPS_BINARY_INFO record)
 {
-    const auto bytes = bytesOf(record);
-    uint8_t a = 0;
-    uint8_t b = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    // A is the sum of the bytes; B, the sum of A after each byte, counts byte i
+    // (50 - i) times. Written as two independent sums so the loop needs no carried state.
+    unsigned a = 0;
+    unsigned b = 0;
     for (std::size_t i = 0; i < kCheckedBytes; ++i) {
-        a = static_cast<uint8_t>(a + bytes[i]);
-        b = static_cast<uint8_t>(b + a);
+        a += bytes[i];
+        b += static_cast<unsigned>(kCheckedBytes - i) * bytes[i];
     }
-    const auto expected50 = static_cast<uint8_t>(255 - static_cast<uint8_t>(a + b));
-    return bytes[51] == b && bytes[50] == expected50;
+    const auto sumA = static_cast<uint8_t>(a);
+    const auto sumB = static_cast<uint8_t>(b);
+    const auto expected50 = static_cast<uint8_t>(255 - static_cast<uint8_t>(sumA + sumB));
+    return bytes[51] == sumB && bytes[50] == expected50;
 }
 
 GPS_BINARY_INFO descramble(GPS_BINARY_INFO stored)
 {
-    auto bytes = bytesOf(stored);
-    const uint8_t key1 = bytes[offsetof(GPS_BINARY_INFO, key1)];
-    const uint8_t key2 = bytes[offsetof(GPS_BINARY_INFO, key2)];
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] ^= (i < kFirstRangeEnd) ? key1 : key2;
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&stored);
+    const uint8_t key1 = stored.key1;
+    const uint8_t key2 = stored.key2;
+    for (std::size_t i = 0; i < kFirstRangeEnd; ++i) {
+        bytes[i] ^= key1;
     }
-    GPS_BINARY_INFO plain{};
-    std::memcpy(&plain, bytes.data(), kStoredRecordSize);
-    return plain;
+    for (std::size_t i = kFirstRangeEnd; i < kStoredRecordSize; ++i) {
+        bytes[i] ^= key2;
+    }
+    return stored;
 }
 
 GPS_NMEA_INFO decodeRecord(const GPS_BINARY_INFO& r)

@@ -8,9 +8,24 @@ namespace tvx::telemetry {
 
 class SequenceUnwrapper {
 public:
-    void start(uint8_t counter);
-    // Feeds one counter and answers its unwrapped value.
-    int32_t feed(uint8_t counter);
+    void start(uint8_t counter)
+    {
+        mUpperPhase = counter >= 128;
+        mLowBase = counter < 128 ? 256 : 0;
+        mHighBase = 0;
+    }
+
+    // Feeds one counter and answers its unwrapped value. Inline: the block sort feeds
+    // every counter of a block hundreds of times.
+    int32_t feed(uint8_t counter)
+    {
+        const bool toLower = mUpperPhase && counter <= 15;
+        const bool toUpper = !mUpperPhase && (counter & 0xF0) == 0x80;
+        mLowBase += toLower ? 256 : 0;
+        mHighBase = toUpper ? mLowBase : mHighBase;
+        mUpperPhase = (mUpperPhase && !toLower) || toUpper;
+        return counter + (counter >= 128 ? mHighBase : mLowBase);
+    }
 
 private:
     bool mUpperPhase = false;

@@ -1,9 +1,13 @@
+#include "TelemetryFixtures.h"
+
 #include "telemetry/FixDecoding.h"
+#include "telemetry/RecordCodec.h"
 #include "telemetry/SequenceUnwrapper.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 
 using namespace tvx::telemetry;
 
@@ -128,4 +132,43 @@ TEST(BubbleSortStability, EqualCountersKeepTheirOrder)
     EXPECT_EQ(list[1].second, 3u);
     EXPECT_EQ(list[2].second, 0u);
     EXPECT_EQ(list[3].second, 2u);
+}
+
+// The reader sorts counters before decoding and decodes only the five newest: on any
+// block this must pick the same records, in the same order, as decoding and sorting all.
+TEST(NewestValidFixes, MatchDecodingAndSortingTheWholeBlock)
+{
+    std::mt19937 random(20240517);
+    const int starts[] = {0, 5, 14, 100, 113, 120, 126, 127, 128, 140, 200, 226, 240, 250, 255};
+    for (int round = 0; round < 3000; ++round) {
+        const int start = starts[round % std::size(starts)] + static_cast<int>(random() % 3);
+        std::vector<GPS_BINARY_INFO> stored;
+        for (int r = 0; r < 30; ++r) {
+            // Mostly a run of counters in ring order, some repeated, some far off.
+            int counter = start + static_cast<int>((r + round) % 30);
+            if (random() % 8 == 0) {
+                counter = static_cast<int>(random() % 256);
+            }
+            tvx::telemetry::testing::PlainFix fix;
+            fix.sequenceNumber = static_cast<uint8_t>(counter);
+            fix.second = static_cast<uint32_t>(r);
+            fix.key1 = static_cast<uint8_t>(random());
+            fix.key2 = static_cast<uint8_t>(random());
+            const bool damaged = random() % 5 == 0;
+            const QByteArray bytes = damaged ? tvx::telemetry::testing::damagedRecord(fix) : tvx::telemetry::testing::encodeRecord(fix);
+            stored.push_back(*recordFromBytes(bytes));
+        }
+        GpsInfoList all = convertBinaryToNMEA(stored);
+        gpsNMEADataBubbleSort(all, true);
+        FixTimeCache times;
+        const GpsInfoList newest = newestValidFixes(stored, 5, times);
+        const std::size_t expected = std::min<std::size_t>(5, all.size());
+        ASSERT_EQ(newest.size(), expected) << "round " << round;
+        for (std::size_t k = 0; k < expected; ++k) {
+            const GPS_NMEA_INFO& want = all[all.size() - expected + k];
+            EXPECT_EQ(newest[k].sequenceNumber, want.sequenceNumber) << "round " << round;
+            EXPECT_EQ(newest[k].second, want.second) << "round " << round << ": a different record";
+            EXPECT_EQ(newest[k].dateTime, want.dateTime);
+        }
+    }
 }

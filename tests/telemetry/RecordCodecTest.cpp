@@ -237,11 +237,29 @@ TEST(FixDateTime, ValidOnlyForRealDatesAndTimes)
         const QDateTime t = fixDateTime(c.y, c.mo, c.d, c.h, c.mi, c.s);
         EXPECT_EQ(t.isValid(), c.valid) << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi << ":" << c.s;
         if (c.valid) {
-            EXPECT_EQ(t.timeSpec(), Qt::LocalTime);
-            EXPECT_EQ(t.date(), QDate(int(c.y), int(c.mo), int(c.d)));
-            EXPECT_EQ(t.time(), QTime(int(c.h), int(c.mi), int(c.s)));
+            EXPECT_EQ(t.toLocalTime().date(), QDate(int(c.y), int(c.mo), int(c.d)));
+            EXPECT_EQ(t.toLocalTime().time(), QTime(int(c.h), int(c.mi), int(c.s)));
         }
     }
+}
+
+TEST(FixDateTime, WallClockTimesADaylightSavingChangeSkipsAreInvalid)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    EXPECT_FALSE(fixDateTime(2024, 3, 31, 2, 30, 0, berlin).isValid());
+    const QDateTime before = fixDateTime(2024, 3, 31, 1, 59, 59, berlin);
+    const QDateTime after = fixDateTime(2024, 3, 31, 3, 0, 0, berlin);
+    ASSERT_TRUE(before.isValid());
+    ASSERT_TRUE(after.isValid());
+    EXPECT_EQ(before.secsTo(after), 1);
+    // The hour that repeats in autumn still names a time.
+    EXPECT_TRUE(fixDateTime(2024, 10, 27, 2, 30, 0, berlin).isValid());
+
+    FixTimeCache times;
+    EXPECT_EQ(times.dateTime(2024, 5, 17, 10, 20, 30), fixDateTime(2024, 5, 17, 10, 20, 30));
+    EXPECT_EQ(times.dateTime(2024, 5, 17, 10, 20, 30), fixDateTime(2024, 5, 17, 10, 20, 30));
+    EXPECT_FALSE(times.dateTime(2024, 13, 17, 10, 20, 30).isValid());
 }
 
 TEST(ConvertBinaryToNMEA, KeepsValidRecordsInInputOrderAndFillsTheirTime)
@@ -268,7 +286,7 @@ TEST(ConvertBinaryToNMEA, KeepsValidRecordsInInputOrderAndFillsTheirTime)
         EXPECT_EQ(fixes[i].sequenceNumber, expectedSequence[i]);
         EXPECT_TRUE(fixes[i].dateTime.isValid());
     }
-    EXPECT_EQ(fixes[0].dateTime, QDateTime(QDate(2024, 5, 17), QTime(10, 20, 0), Qt::LocalTime));
+    EXPECT_EQ(fixes[0].dateTime, QDateTime(QDate(2024, 5, 17), QTime(10, 20, 0), Qt::LocalTime));  // the same instant
 
     PlainFix monthZero;
     monthZero.month = 0;
