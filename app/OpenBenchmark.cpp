@@ -1,10 +1,236 @@
 #include "OpenBenchmark.h"
 
+#include "document/MyDocument.h"
+#include "map/MapBridge.h"
+#include "views/MovieView.h"
+
+#include "ui_MyDocument.h"
+
+#include <mpv/client.h>
+#include <mpv/render_gl.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
 namespace tvx::app {
 
-int runOpenBenchmark(const QString&)
+namespace {
+
+constexpr int kRuns = 5;
+constexpr int kTimeoutMs = 20000;
+
+// Runs the event loop until done() holds or the time is up.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = kTimeoutMs)
 {
-    return 1;
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0.0; }), values.end());
+    if (values.empty())
+        return -1.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// The baseline: one mpv handle with the player's options and a render context of its
+// own, drawing into a plain OpenGL widget of the same size.
+class BareMpvView : public QOpenGLWidget {
+public:
+    ~BareMpvView() override
+    {
+        makeCurrent();
+        if (mRender)
+            mpv_render_context_free(mRender);
+        doneCurrent();
+        if (mMpv)
+            mpv_terminate_destroy(mMpv);
+    }
+
+    void open(const QString& path)
+    {
+        std::setlocale(LC_NUMERIC, "C");
+        mMpv = mpv_create();
+        mpv_set_option_string(mMpv, "vo", "libmpv");
+        mpv_set_option_string(mMpv, "ao", "pipewire,pulse,alsa,null");
+        mpv_set_option_string(mMpv, "keep-open", "yes");
+        mpv_set_option_string(mMpv, "hwdec", "no");
+        mpv_set_option_string(mMpv, "config", "no");
+        mpv_set_option_string(mMpv, "terminal", "no");
+        mpv_initialize(mMpv);
+        makeCurrent();
+        mpv_opengl_init_params glInit{[](void*, const char* name) -> void* {
+                                          QOpenGLContext* context = QOpenGLContext::currentContext();
+                                          return context ? reinterpret_cast<void*>(context->getProcAddress(name))
+                                                         : nullptr;
+                                      },
+                                      nullptr};
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        mpv_render_context_create(&mRender, mMpv, params);
+        mpv_render_context_set_update_callback(
+            mRender,
+            [](void* context) {
+                auto* view = static_cast<BareMpvView*>(context);
+                QMetaObject::invokeMethod(view, [view] { view->update(); }, Qt::QueuedConnection);
+            },
+            this);
+        doneCurrent();
+        const QByteArray file = path.toUtf8();
+        const char* args[] = {"loadfile", file.constData(), nullptr};
+        mpv_command(mMpv, args);
+    }
+
+    bool framed = false;
+
+protected:
+    void paintGL() override
+    {
+        if (!mRender)
+            return;
+        const uint64_t flags = mpv_render_context_update(mRender);
+        mpv_opengl_fbo fbo{int(defaultFramebufferObject()), int(width() * devicePixelRatioF()),
+                           int(height() * devicePixelRatioF()), 0};
+        int flipY = 1;
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+            {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        mpv_render_context_render(mRender, params);
+        if (flags & MPV_RENDER_UPDATE_FRAME)
+            framed = true;
+    }
+
+private:
+    mpv_handle* mMpv = nullptr;
+    mpv_render_context* mRender = nullptr;
+};
+
+struct PlayerRun {
+    double telemetry = -1.0;
+    double loaded = -1.0;
+    double firstFrame = -1.0;
+    double route = -1.0;
+};
+
+PlayerRun measurePlayer(const QString& path, QSize* viewSize)
+{
+    PlayerRun run;
+    document::MyDocument document;
+    document.setPresentsErrorsInDialogs(false);
+    document.setPlaylist({document::PlaylistItem::playlistItemWithURL(QUrl::fromLocalFile(path))});
+    document.movieWindow()->resize(1280, 800);
+    document.movieWindow()->show();
+    map::MapBridge* bridge = document.mapBridge();
+    if (!waitFor([&] { return bridge->isPageReady(); }))
+        return run;
+    waitFor([] { return false; }, 300);  // let the window settle
+    *viewSize = document.movieView()->size();
+
+    QElapsedTimer clock;
+    bool routeQueried = false;
+    QObject::connect(&document, &document::MyDocument::telemetryApplied, &document,
+                     [&] { run.telemetry = clock.nsecsElapsed() / 1e6; });
+    QObject::connect(&document, &document::MyDocument::selectedMovieDurationChanged, &document, [&](double d) {
+        if (d > 0.0 && run.loaded < 0.0)
+            run.loaded = clock.nsecsElapsed() / 1e6;
+    });
+    QObject::connect(document.movieView(), &views::MovieView::firstFrameDrawn, &document,
+                     [&] { run.firstFrame = clock.nsecsElapsed() / 1e6; });
+    QObject::connect(bridge, &map::MapBridge::routeSent, &document, [&] {
+        // Scripts run in order: once this answers, the route script has run in the page.
+        bridge->evaluateForTesting(QStringLiteral("typeof route === 'undefined' ? -1 : route.length"),
+                                   [&](const QVariant&) { run.route = clock.nsecsElapsed() / 1e6; });
+        routeQueried = true;
+    });
+    clock.start();
+    document.setSelectedPlaylistIndexes(document::PlaylistIndexes{QList<int>{0}});
+    const bool expectsRoute = document.lastReading().routeScript.has_value();
+    waitFor([&] { return run.firstFrame >= 0.0 && run.loaded >= 0.0 && (!expectsRoute || run.route >= 0.0); });
+    Q_UNUSED(routeQueried);
+    document.setSelectedPlaylistIndexes(document::PlaylistIndexes{QList<int>{}});
+    return run;
+}
+
+double measureBare(const QString& path, QSize size)
+{
+    BareMpvView view;
+    view.resize(size);
+    view.show();
+    if (!waitFor([&] { return view.isValid(); }))
+        return -1.0;
+    waitFor([] { return false; }, 100);
+    QElapsedTimer clock;
+    clock.start();
+    view.open(path);
+    if (!waitFor([&] { return view.framed; }))
+        return -1.0;
+    return clock.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int runOpenBenchmark(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        std::fprintf(stderr, "No such file: %s\n", qPrintable(path));
+        return 1;
+    }
+    const QString absolute = info.absoluteFilePath();
+    std::vector<double> telemetry, loaded, firstFrame, route, bare;
+    QSize viewSize(640, 360);
+    // Both read the file once before anything is measured, so neither pays for a cold cache.
+    measureBare(absolute, viewSize);
+    for (int i = 0; i < kRuns; ++i) {
+        const PlayerRun run = measurePlayer(absolute, &viewSize);
+        telemetry.push_back(run.telemetry);
+        loaded.push_back(run.loaded);
+        firstFrame.push_back(run.firstFrame);
+        route.push_back(run.route);
+        bare.push_back(measureBare(absolute, viewSize));
+    }
+    QJsonObject result;
+    result.insert(QStringLiteral("file"), absolute);
+    result.insert(QStringLiteral("runs"), kRuns);
+    result.insert(QStringLiteral("selectionToTelemetryMs"), median(telemetry));
+    result.insert(QStringLiteral("selectionToMovieLoadedMs"), median(loaded));
+    result.insert(QStringLiteral("selectionToFirstFrameMs"), median(firstFrame));
+    result.insert(QStringLiteral("selectionToRouteDrawnMs"), median(route));
+    result.insert(QStringLiteral("bareMpvFirstFrameMs"), median(bare));
+    const double player = median(firstFrame);
+    const double baseline = median(bare);
+    result.insert(QStringLiteral("firstFrameRatio"), player > 0.0 && baseline > 0.0 ? player / baseline : -1.0);
+    result.insert(QStringLiteral("firstFrameRatioGoal"), 1.3);
+    std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Indented).constData());
+    return player > 0.0 && baseline > 0.0 ? 0 : 1;
 }
 
 } // namespace tvx::app
