@@ -73,17 +73,31 @@ std::vector<uint32_t> bubbleSortOrder(const std::vector<uint8_t>& counters, bool
     if (n <= 1) {
         return from;
     }
-    // The unwrapper changes state only on a counter of 0-15 or 128-143. Without one, each
-    // counter keeps one unwrapped value throughout, and n - 1 passes of exchanging
-    // neighbours that are strictly out of order are a stable sort by that value.
-    const bool steady = std::none_of(counters.begin(), counters.end(),
-                                     [](uint8_t c) { return c <= 15 || (c & 0xF0) == 0x80; });
+    // The unwrapper leaves its upper phase only on a counter of 0-15 and its lower phase
+    // only on one of 128-143. Started in a phase whose way out no counter offers, it never
+    // changes: each counter keeps one unwrapped value throughout, and n - 1 passes of
+    // exchanging neighbours strictly out of order are then a stable sort by that value.
+    const bool startsUpper = counters[0] >= 128;
+    const bool steady = std::none_of(counters.begin(), counters.end(), [startsUpper](uint8_t c) {
+        return startsUpper ? c <= 15 : (c & 0xF0) == 0x80;
+    });
     if (steady) {
         const int32_t lowBase = counters[0] < 128 ? 256 : 0;
-        const auto key = [lowBase](uint8_t c) { return c >= 128 ? int32_t{c} : c + lowBase; };
-        std::stable_sort(from.begin(), from.end(), [&](uint32_t x, uint32_t y) {
-            return sortOrder ? key(counters[x]) < key(counters[y]) : key(counters[x]) > key(counters[y]);
-        });
+        const auto key = [&](uint32_t i) {
+            const int32_t c = counters[i];
+            return c >= 128 ? c : c + lowBase;
+        };
+        // Insertion sort: stable, and quick on a block, which is nearly in order.
+        for (std::size_t i = 1; i < n; ++i) {
+            const uint32_t moving = from[i];
+            const int32_t movingKey = key(moving);
+            std::size_t j = i;
+            while (j > 0 && (sortOrder ? key(from[j - 1]) > movingKey : key(from[j - 1]) < movingKey)) {
+                from[j] = from[j - 1];
+                --j;
+            }
+            from[j] = moving;
+        }
         return from;
     }
 

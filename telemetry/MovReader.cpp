@@ -18,7 +18,7 @@ constexpr std::size_t kGSensorOffset = 1560;
 
 // Skip lengths the recorder writes are small: one read from the skip length on usually
 // takes in the whole block as well.
-constexpr std::size_t kLikelySkip = 512;
+constexpr std::size_t kLikelySkip = 256;
 constexpr std::size_t kSkipToBlock = 46;  // from the skip length to the block, less the skip
 
 struct Block {

@@ -22,18 +22,22 @@ std::optional<GPS_BINARY_INFO> recordFromBytes(QByteArrayView bytes)
 bool validateChecksum(GPS_BINARY_INFO record)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
-    // A is the sum of the bytes; B, the sum of A after each byte, counts byte i
-    // (50 - i) times. Written as two independent sums so the loop needs no carried state.
-    unsigned a = 0;
-    unsigned b = 0;
-    for (std::size_t i = 0; i < kCheckedBytes; ++i) {
-        a += bytes[i];
-        b += static_cast<unsigned>(kCheckedBytes - i) * bytes[i];
+    // A is the sum of the bytes; B, the sum of A after each byte, counts byte i (50 - i)
+    // times. Both modulo 256, so byte arithmetic; as independent sums over a fixed count
+    // of bytes the compiler can add many bytes at once.
+    uint8_t a = 0;
+    uint8_t b = 0;
+    constexpr std::size_t kWholeRun = 48;
+    for (std::size_t i = 0; i < kWholeRun; ++i) {
+        a = static_cast<uint8_t>(a + bytes[i]);
+        b = static_cast<uint8_t>(b + static_cast<uint8_t>((kCheckedBytes - i) * bytes[i]));
     }
-    const auto sumA = static_cast<uint8_t>(a);
-    const auto sumB = static_cast<uint8_t>(b);
-    const auto expected50 = static_cast<uint8_t>(255 - static_cast<uint8_t>(sumA + sumB));
-    return bytes[51] == sumB && bytes[50] == expected50;
+    for (std::size_t i = kWholeRun; i < kCheckedBytes; ++i) {
+        a = static_cast<uint8_t>(a + bytes[i]);
+        b = static_cast<uint8_t>(b + static_cast<uint8_t>((kCheckedBytes - i) * bytes[i]));
+    }
+    const auto expected50 = static_cast<uint8_t>(255 - static_cast<uint8_t>(a + b));
+    return bytes[51] == b && bytes[50] == expected50;
 }
 
 GPS_BINARY_INFO descramble(GPS_BINARY_INFO stored)
