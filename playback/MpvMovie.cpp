@@ -268,12 +268,20 @@ void MpvMovie::setCurrentTime(double seconds)
     mpv_command_async(mMpv, 0, args);
 }
 
+void MpvMovie::setPropertyAsync(const char* name, const char* value)
+{
+    // Never wait for mpv's core on the GUI thread (it may be busy opening the file);
+    // requests are carried out in the order they were made.
+    char* data = const_cast<char*>(value);
+    mpv_set_property_async(mMpv, 0, name, MPV_FORMAT_STRING, &data);
+}
+
 void MpvMovie::applyDirection(bool backward)
 {
     if (!mMpv || backward == mBackward)
         return;
     mBackward = backward;
-    mpv_set_property_string(mMpv, "play-dir", backward ? "-" : "+");
+    setPropertyAsync("play-dir", backward ? "-" : "+");
     // The direction takes effect with the next seek: seek to where the picture is.
     if (mFileLoaded) {
         const QByteArray position = QByteArray::number(std::max(0.0, mTime), 'f', 6);
@@ -290,26 +298,26 @@ void MpvMovie::setRate(float rate)
     if (!mMpv)
         return;
     if (rate == 0.0f) {
-        mpv_set_property_string(mMpv, "pause", "yes");
+        setPropertyAsync("pause", "yes");
         return;
     }
     double speed = std::fabs(double(rate));
-    mpv_set_property(mMpv, "speed", MPV_FORMAT_DOUBLE, &speed);
+    mpv_set_property_async(mMpv, 0, "speed", MPV_FORMAT_DOUBLE, &speed);
     applyDirection(rate < 0.0f);
-    mpv_set_property_string(mMpv, "pause", "no");
+    setPropertyAsync("pause", "no");
 }
 
 void MpvMovie::autoplay()
 {
     if (mMpv && mRate != 0.0f)
-        mpv_set_property_string(mMpv, "pause", "no");
+        setPropertyAsync("pause", "no");
 }
 
 void MpvMovie::setMuted(bool muted)
 {
     mMuted = muted;
     if (mMpv)
-        mpv_set_property_string(mMpv, "mute", muted ? "yes" : "no");
+        setPropertyAsync("mute", muted ? "yes" : "no");
 }
 
 void MpvMovie::setVolume(float volume)
@@ -320,7 +328,7 @@ void MpvMovie::setVolume(float volume)
     if (!mMpv)
         return;
     double percent = double(mVolume) * 100.0;
-    mpv_set_property(mMpv, "volume", MPV_FORMAT_DOUBLE, &percent);
+    mpv_set_property_async(mMpv, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
 QImage MpvMovie::frameImage()

@@ -61,6 +61,7 @@ private:
     void failOpen(const QString& description);
     void setLoadState(int state);
     void applyDirection(bool backward);
+    void setPropertyAsync(const char* name, const char* value);
 
     mpv_handle* mMpv = nullptr;
     QUrl mUrl;
