@@ -223,6 +223,31 @@ TEST(Gpx, ValidFixesOnlyWithUtcTimesFromTheFields)
     EXPECT_NE(gpx.find("<name>&lt;b&amp;c&gt;.avi</name>"), std::string::npos);
 }
 
+TEST(Gpx, PositionsStayWithinTheSchemaRanges)
+{
+    // GPX 1.1: -90 <= lat <= 90, -180 <= lon < 180. A fix on the antimeridian is the
+    // same meridian as -180; a position off the globe has no point at all.
+    struct Case {
+        float latitude, longitude;  // degrees x 100, as recorded
+        const char* lat;            // nullptr: no point
+        const char* lon;
+    };
+    for (const Case c : {Case{-1700.0f, 18000.0f, "-17", "-180"}, Case{-1700.0f, -18000.0f, "-17", "-180"},
+                         Case{9000.0f, 17999.0f, "90", "179.99"}, Case{-9000.0f, 0.0f, "-90", "0"},
+                         Case{9001.0f, 0.0f, nullptr, nullptr}, Case{0.0f, 18001.0f, nullptr, nullptr}}) {
+        const auto tracks =
+            gpxTracks(gpxDocument({movReading("a.MOV", {makeFix(1, 'A', c.latitude, c.longitude)})}));
+        ASSERT_EQ(tracks.size(), 1u);
+        if (c.lat == nullptr) {
+            EXPECT_TRUE(tracks[0].empty()) << c.latitude << " " << c.longitude;
+            continue;
+        }
+        ASSERT_EQ(tracks[0].size(), 1u) << c.latitude << " " << c.longitude;
+        EXPECT_EQ(tracks[0][0].lat, c.lat);
+        EXPECT_EQ(tracks[0][0].lon, c.lon);
+    }
+}
+
 TEST(Gpx, UnreadableFilesHaveNoTrack)
 {
     FileReading unreadable = movReading("gone.MOV", {});

@@ -5,6 +5,17 @@
 
 namespace tvx::tools {
 
+namespace {
+
+// GPX's longitude type stops short of 180 (-180 <= lon < 180); the antimeridian is written
+// as -180, the same meridian, so a fix on it still gives a valid document.
+float gpxLongitude(float longitude)
+{
+    return longitude == 180.0f ? -180.0f : longitude;
+}
+
+} // namespace
+
 std::string gpxDocument(const FileReadings& readings)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -22,7 +33,7 @@ std::string gpxDocument(const FileReadings& readings)
         for (const TrackPoint& point : trackPoints(fileReading.reading.fixes)) {
             const telemetry::GPS_NMEA_INFO& fix = *point.fix;
             text += "      <trkpt lat=\"" + floatFixedText(point.latitude) + "\" lon=\""
-                + floatFixedText(point.longitude) + "\">";
+                + floatFixedText(gpxLongitude(point.longitude)) + "\">";
             if (const auto time = utcTimestamp(fix.year, fix.month, fix.day, fix.hour,
                                                fix.minute, fix.second)) {
                 text += "<time>" + *time + "</time>";
