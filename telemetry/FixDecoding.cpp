@@ -82,21 +82,18 @@ std::vector<uint32_t> bubbleSortOrder(const std::vector<uint8_t>& counters, bool
         return startsUpper ? c <= 15 : (c & 0xF0) == 0x80;
     });
     if (steady) {
-        const int32_t lowBase = counters[0] < 128 ? 256 : 0;
-        const auto key = [&](uint32_t i) {
-            const int32_t c = counters[i];
-            return c >= 128 ? c : c + lowBase;
-        };
-        // Insertion sort: stable, and quick on a block, which is nearly in order.
-        for (std::size_t i = 1; i < n; ++i) {
-            const uint32_t moving = from[i];
-            const int32_t movingKey = key(moving);
-            std::size_t j = i;
-            while (j > 0 && (sortOrder ? key(from[j - 1]) > movingKey : key(from[j - 1]) < movingKey)) {
-                from[j] = from[j - 1];
-                --j;
-            }
-            from[j] = moving;
+        const uint32_t lowBase = counters[0] < 128 ? 256 : 0;
+        // Unwrapped values are below 512; with the position in the low half, a plain
+        // sort of the packed pairs keeps equal values in their order.
+        std::vector<uint64_t> packed(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint32_t c = counters[i];
+            const uint32_t value = c >= 128 ? c : c + lowBase;
+            packed[i] = (uint64_t{sortOrder ? value : 511 - value} << 32) | i;
+        }
+        std::sort(packed.begin(), packed.end());
+        for (std::size_t i = 0; i < n; ++i) {
+            from[i] = static_cast<uint32_t>(packed[i]);
         }
         return from;
     }
@@ -105,20 +102,24 @@ std::vector<uint32_t> bubbleSortOrder(const std::vector<uint8_t>& counters, bool
     SequenceUnwrapper unwrapper;
     unwrapper.start(sorted[0]);
     for (std::size_t last = n - 1; last >= 1; --last) {
+        // The entry carried up the pass stays in registers; each step leaves the smaller
+        // (or, falling, the larger) of the two behind. Selects, not branches: whether
+        // neighbours change places is unpredictable.
+        uint8_t carried = sorted[0];
+        uint32_t carriedFrom = from[0];
         for (std::size_t j = 0; j < last; ++j) {
-            const uint8_t a = sorted[j];
-            const uint8_t b = sorted[j + 1];
-            const int32_t ua = unwrapper.feed(a);
-            const int32_t ub = unwrapper.feed(b);
-            // Written as selects: whether neighbours change places is unpredictable.
+            const uint8_t next = sorted[j + 1];
+            const uint32_t nextFrom = from[j + 1];
+            const int32_t ua = unwrapper.feed(carried);
+            const int32_t ub = unwrapper.feed(next);
             const bool exchange = sortOrder ? ua > ub : ua < ub;
-            const uint32_t fa = from[j];
-            const uint32_t fb = from[j + 1];
-            sorted[j] = exchange ? b : a;
-            sorted[j + 1] = exchange ? a : b;
-            from[j] = exchange ? fb : fa;
-            from[j + 1] = exchange ? fa : fb;
+            sorted[j] = exchange ? next : carried;
+            from[j] = exchange ? nextFrom : carriedFrom;
+            carried = exchange ? carried : next;
+            carriedFrom = exchange ? carriedFrom : nextFrom;
         }
+        sorted[last] = carried;
+        from[last] = carriedFrom;
     }
     return from;
 }
