@@ -172,3 +172,43 @@ TEST(NewestValidFixes, MatchDecodingAndSortingTheWholeBlock)
         }
     }
 }
+
+// The sort is computed on counters with shortcuts; the described exchange of neighbours,
+// done literally, is the oracle.
+TEST(BubbleSortOrder, MatchesTheLiteralExchangeOfNeighbours)
+{
+    const auto literal = [](std::vector<uint8_t> counters, bool rising) {
+        std::vector<uint32_t> from(counters.size());
+        std::iota(from.begin(), from.end(), 0u);
+        if (counters.size() <= 1) {
+            return from;
+        }
+        SequenceUnwrapper u;
+        u.start(counters[0]);
+        for (std::size_t last = counters.size() - 1; last >= 1; --last) {
+            for (std::size_t j = 0; j < last; ++j) {
+                const int32_t ua = u.feed(counters[j]);
+                const int32_t ub = u.feed(counters[j + 1]);
+                if (rising ? ua > ub : ua < ub) {
+                    std::swap(counters[j], counters[j + 1]);
+                    std::swap(from[j], from[j + 1]);
+                }
+            }
+        }
+        return from;
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 4000; ++round) {
+        const std::size_t n = random() % 41;
+        const int base = static_cast<int>(random() % 256);
+        const int spread = (round % 3 == 0) ? 256 : 40;
+        std::vector<uint8_t> counters(n);
+        for (auto& c : counters) {
+            c = static_cast<uint8_t>(base + static_cast<int>(random() % spread));
+        }
+        for (const bool rising : {true, false}) {
+            ASSERT_EQ(bubbleSortOrder(counters, rising), literal(counters, rising))
+                << "round " << round << (rising ? " rising" : " falling");
+        }
+    }
+}
