@@ -55,7 +55,7 @@ public:
         const std::uint64_t objectCount = readBigEndian(trailer + 8, 8);
         const std::uint64_t topObject = readBigEndian(trailer + 16, 8);
         const std::uint64_t tableOffset = readBigEndian(trailer + 24, 8);
-        if (!isIntSize(mOffsetSize) || !isIntSize(mRefSize))
+        if (!isRefSize(mOffsetSize) || !isRefSize(mRefSize))
             return false;
         const std::uint64_t tableEnd = mSize - kTrailerSize;
         // Every object takes at least one byte between the header and the offset table.
@@ -104,6 +104,9 @@ private:
     };
 
     static bool isIntSize(unsigned size) { return size == 1 || size == 2 || size == 4 || size == 8; }
+    // Offsets and references: libplist writes three-byte ones once a file passes 64 KB or
+    // 65536 objects (the format allows any width); it reads 1, 2, 3, 4 and 8 bytes correctly.
+    static bool isRefSize(unsigned size) { return isIntSize(size) || size == 3; }
 
     bool has(std::uint64_t at, std::uint64_t length) const
     {
@@ -255,6 +258,27 @@ struct PlistDeleter {
 };
 using PlistPtr = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistDeleter>;
 
+// libplist 2.2.0 finds an array's n-th entry (and its size) by walking the entries from the
+// first, so indexing in a loop is quadratic: a file of a hundred thousand entries would keep a
+// read busy for minutes. Arrays are taken apart once, in order, instead.
+std::vector<plist_t> arrayEntries(plist_t array)
+{
+    std::vector<plist_t> entries;
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(array, &iter);
+    if (!iter)
+        return entries;
+    for (;;) {
+        plist_t entry = nullptr;
+        plist_array_next_item(array, iter, &entry);
+        if (!entry)
+            break;
+        entries.push_back(entry);
+    }
+    std::free(iter);
+    return entries;
+}
+
 PlistPtr parseBinaryPlist(const QByteArray& data)
 {
     if (data.size() > KeyedArchive::kMaxArchiveBytes)
@@ -274,8 +298,12 @@ PlistPtr parseBinaryPlist(const QByteArray& data)
 
 class ArchiveWriter {
 public:
-    ArchiveWriter() : mObjects(plist_new_array()) { plist_array_append_item(mObjects, plist_new_string("$null")); }
-    ~ArchiveWriter() { plist_free(mObjects); }
+    ArchiveWriter() { mSlots.push_back(plist_new_string("$null")); }
+    ~ArchiveWriter()
+    {
+        for (plist_t node : mSlots)
+            plist_free(node);
+    }
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
@@ -312,8 +340,13 @@ public:
         plist_t topDict = plist_new_dict();
         plist_dict_set_item(topDict, "root", plist_new_uid(rootUid));
         plist_dict_set_item(top, "$top", topDict);
-        plist_dict_set_item(top, "$objects", mObjects);
-        mObjects = nullptr;  // owned by top now
+        // Appended only now that every slot is filled: libplist would walk the array for each
+        // numbered write into it.
+        plist_t objects = plist_new_array();
+        for (plist_t node : mSlots)
+            plist_array_append_item(objects, node);
+        mSlots.clear();  // owned by top now
+        plist_dict_set_item(top, "$objects", objects);
         char* bytes = nullptr;
         uint32_t length = 0;
         plist_to_bin(top, &bytes, &length);
@@ -326,11 +359,11 @@ public:
 private:
     std::uint64_t reserve()
     {
-        plist_array_append_item(mObjects, plist_new_string("$null"));
-        return plist_array_get_size(mObjects) - 1;
+        mSlots.push_back(nullptr);
+        return mSlots.size() - 1;
     }
 
-    void fill(std::uint64_t uid, plist_t node) { plist_array_set_item(mObjects, node, static_cast<uint32_t>(uid)); }
+    void fill(std::uint64_t uid, plist_t node) { mSlots[uid] = node; }
 
     std::uint64_t encodeString(const QString& text)
     {
@@ -372,7 +405,7 @@ private:
         return uid;
     }
 
-    plist_t mObjects = nullptr;
+    std::vector<plist_t> mSlots;  // $objects, numbered as NSKeyedArchiver numbers them
     QHash<QString, std::uint64_t> mClasses;
     QHash<QString, std::uint64_t> mStrings;
 };
@@ -398,8 +431,11 @@ public:
         plist_t version = plist_dict_get_item(mTop, "$version");
         if (!version || plist_get_node_type(version) != PLIST_UINT)
             return std::nullopt;
-        mObjects = plist_dict_get_item(mTop, "$objects");
-        if (!mObjects || plist_get_node_type(mObjects) != PLIST_ARRAY || plist_array_get_size(mObjects) == 0)
+        plist_t objects = plist_dict_get_item(mTop, "$objects");
+        if (!objects || plist_get_node_type(objects) != PLIST_ARRAY)
+            return std::nullopt;
+        mObjects = arrayEntries(objects);
+        if (mObjects.empty())
             return std::nullopt;
         plist_t topDict = plist_dict_get_item(mTop, "$top");
         if (!topDict || plist_get_node_type(topDict) != PLIST_DICT)
@@ -419,9 +455,8 @@ public:
         if (!array || plist_get_node_type(array) != PLIST_ARRAY)
             return std::nullopt;
         QList<PlaylistItem> items;
-        const uint32_t count = plist_array_get_size(array);
-        for (uint32_t i = 0; i < count; ++i) {
-            const std::optional<std::uint64_t> itemUid = uidValue(plist_array_get_item(array, i));
+        for (plist_t entry : arrayEntries(array)) {
+            const std::optional<std::uint64_t> itemUid = uidValue(entry);
             if (!itemUid)
                 return std::nullopt;
             std::optional<PlaylistItem> item = playlistItem(*itemUid);
@@ -487,12 +522,12 @@ private:
             return std::nullopt;
         uint64_t value = 0;
         plist_get_uid_val(node, &value);
-        if (value >= plist_array_get_size(mObjects))
+        if (value >= mObjects.size())
             return std::nullopt;
         return value;
     }
 
-    plist_t object(std::uint64_t uid) const { return plist_array_get_item(mObjects, static_cast<uint32_t>(uid)); }
+    plist_t object(std::uint64_t uid) const { return uid < mObjects.size() ? mObjects[uid] : nullptr; }
 
     bool isNull(std::uint64_t uid) const { return isString(object(uid), "$null"); }
 
@@ -549,7 +584,7 @@ private:
     }
 
     plist_t mTop = nullptr;
-    plist_t mObjects = nullptr;
+    std::vector<plist_t> mObjects;  // the entries of $objects, by UID
 };
 
 PlaylistArchiveOutcome failure()

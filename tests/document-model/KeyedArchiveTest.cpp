@@ -52,14 +52,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlaylistRoundTrip, ManyItemsNeedWiderReferences)
 {
-    // More than 255 objects: references and offsets no longer fit in one byte.
-    QStringList urls;
-    for (int i = 0; i < 400; ++i)
-        urls.append(QStringLiteral("file:///movies/%1.MOV").arg(i));
-    const PlaylistArchiveOutcome outcome = KeyedArchive::unarchivePlaylist(KeyedArchive::archivePlaylist(itemsOf(urls)));
-    ASSERT_TRUE(outcome.ok);
-    ASSERT_EQ(outcome.items.size(), 400);
-    EXPECT_EQ(outcome.items[399].URL(), QUrl(QStringLiteral("file:///movies/399.MOV")));
+    // 400 items: more than 255 objects, so references and offsets no longer fit in one byte.
+    // 1000 items (a few days of one-minute clips): the file passes 64 KB, and libplist writes
+    // its offsets in three bytes. 12000 items: more than 65536 objects, references of three
+    // bytes as well.
+    for (const int count : {400, 1000, 12000}) {
+        QStringList urls;
+        for (int i = 0; i < count; ++i)
+            urls.append(QStringLiteral("file:///home/u/Movies/Drive recorder/FILE%1.MOV").arg(i));
+        const PlaylistArchiveOutcome outcome =
+            KeyedArchive::unarchivePlaylist(KeyedArchive::archivePlaylist(itemsOf(urls)));
+        ASSERT_TRUE(outcome.ok) << count;
+        ASSERT_EQ(outcome.items.size(), count);
+        EXPECT_EQ(outcome.items.back().URL(), QUrl(urls.back())) << count;
+    }
 }
 
 TEST(PlaylistItemArchive, SingleItemRootRoundTrips)
