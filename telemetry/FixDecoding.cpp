@@ -40,9 +40,35 @@ QDateTime FixTimeCache::dateTime(uint32_t year, uint32_t month, uint32_t day,
     if (!slot.used || slot.key != key) {
         slot.key = key;
         slot.used = true;
-        slot.value = fixDateTime(year, month, day, hour, minute, second, mZone);
+        slot.value = make(key >> 12, year, month, day, hour, minute, second);
     }
     return slot.value;
+}
+
+QDateTime FixTimeCache::make(uint64_t hourKey, uint32_t year, uint32_t month, uint32_t day,
+                             uint32_t hour, uint32_t minute, uint32_t second)
+{
+    const QDate date(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+    const QTime time(static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second));
+    if (!date.isValid() || !time.isValid()) {
+        return {};
+    }
+    if (!mHour.used || mHour.key != hourKey) {
+        mHour = Hour{hourKey, true, false, 0};
+        const QDateTime first = fixDateTime(year, month, day, hour, 0, 0, mZone);
+        const QDateTime last = fixDateTime(year, month, day, hour, 59, 59, mZone);
+        // A change of offset inside the hour (or a gap at its start) shows in its ends.
+        if (first.isValid() && last.isValid() && first.offsetFromUtc() == last.offsetFromUtc()
+            && first.secsTo(last) == 3599) {
+            mHour.steady = true;
+            mHour.offset = first.offsetFromUtc();
+        }
+    }
+    if (mHour.steady) {
+        return QDateTime(date, time, Qt::OffsetFromUTC, mHour.offset);
+    }
+    const QDateTime zoned = fixDateTime(year, month, day, hour, minute, second, mZone);
+    return zoned.isValid() ? zoned.toOffsetFromUtc(zoned.offsetFromUtc()) : zoned;
 }
 
 GpsInfoList convertBinaryToNMEA(const std::vector<GPS_BINARY_INFO>& stored, FixTimeCache* times)

@@ -21,8 +21,12 @@ QDateTime fixDateTime(uint32_t year, uint32_t month, uint32_t day,
 
 // Remembers the fix times made lately. Making a local time costs microseconds, and the
 // records of consecutive blocks share most of their seconds, so a reading keeps one.
+// Within an hour whose offset from UTC does not change, a time is made from that offset;
+// its times are the same instants as fixDateTime's, held as local time at a fixed offset.
 class FixTimeCache {
 public:
+    explicit FixTimeCache(QTimeZone zone = QTimeZone::systemTimeZone()) : mZone(std::move(zone)) {}
+
     QDateTime dateTime(uint32_t year, uint32_t month, uint32_t day,
                        uint32_t hour, uint32_t minute, uint32_t second);
 
@@ -32,9 +36,19 @@ private:
         bool used = false;
         QDateTime value;
     };
+    struct Hour {
+        uint64_t key = 0;
+        bool used = false;
+        bool steady = false;  // one offset from UTC for the whole hour
+        int offset = 0;
+    };
+    QDateTime make(uint64_t hourKey, uint32_t year, uint32_t month, uint32_t day,
+                   uint32_t hour, uint32_t minute, uint32_t second);
+
     // The zone itself, not Qt::LocalTime: each local time made that way asks the C
     // library, which looks at the zone file again every time.
-    QTimeZone mZone = QTimeZone::systemTimeZone();
+    QTimeZone mZone;
+    Hour mHour;
     std::array<Slot, 512> mSlots{};
 };
 

@@ -256,6 +256,37 @@ TEST(FixDateTime, WallClockTimesADaylightSavingChangeSkipsAreInvalid)
     // The hour that repeats in autumn still names a time.
     EXPECT_TRUE(fixDateTime(2024, 10, 27, 2, 30, 0, berlin).isValid());
 
+}
+
+// The cache makes times from an hour's offset; around every kind of change it must name
+// the same instants (and the same invalid times) as the zone does.
+TEST(FixTimeCache, SameInstantsAsTheZoneAroundOffsetChanges)
+{
+    struct Day {
+        const char* zone;
+        int year, month, day;
+    };
+    const Day days[] = {
+        {"Europe/Berlin", 2024, 3, 31},       // an hour skipped
+        {"Europe/Berlin", 2024, 10, 27},      // an hour repeated
+        {"Australia/Lord_Howe", 2024, 10, 6}, // half an hour skipped
+        {"Asia/Tokyo", 2024, 5, 17},          // no change
+    };
+    for (const Day& d : days) {
+        const QTimeZone zone(d.zone);
+        ASSERT_TRUE(zone.isValid()) << d.zone;
+        FixTimeCache times(zone);
+        for (uint32_t minuteOfDay = 0; minuteOfDay < 24 * 60; minuteOfDay += 7) {
+            const uint32_t h = minuteOfDay / 60, m = minuteOfDay % 60, s = minuteOfDay % 60;
+            const QDateTime want = fixDateTime(d.year, d.month, d.day, h, m, s, zone);
+            const QDateTime got = times.dateTime(d.year, d.month, d.day, h, m, s);
+            ASSERT_EQ(got.isValid(), want.isValid()) << d.zone << " " << h << ":" << m;
+            if (want.isValid()) {
+                EXPECT_EQ(got, want) << d.zone << " " << h << ":" << m;
+                EXPECT_EQ(got.toTimeZone(zone).time(), QTime(int(h), int(m), int(s)));
+            }
+        }
+    }
     FixTimeCache times;
     EXPECT_EQ(times.dateTime(2024, 5, 17, 10, 20, 30), fixDateTime(2024, 5, 17, 10, 20, 30));
     EXPECT_EQ(times.dateTime(2024, 5, 17, 10, 20, 30), fixDateTime(2024, 5, 17, 10, 20, 30));
