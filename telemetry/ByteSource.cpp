@@ -53,7 +53,9 @@ bool MemorySource::readExactly(uint64_t offset, char* out, std::size_t length) c
 std::unique_ptr<FileSource> FileSource::open(const QString& path, QString& errorString)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a named pipe cannot stall the caller in open(); only regular
+    // files are read.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         errorString = QString::fromLocal8Bit(std::strerror(errno));
         return nullptr;
@@ -64,8 +66,9 @@ std::unique_ptr<FileSource> FileSource::open(const QString& path, QString& error
         ::close(fd);
         return nullptr;
     }
-    if (S_ISDIR(st.st_mode)) {
-        errorString = QString::fromLocal8Bit(std::strerror(EISDIR));
+    if (!S_ISREG(st.st_mode)) {
+        errorString = S_ISDIR(st.st_mode) ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                          : QStringLiteral("Not a regular file");
         ::close(fd);
         return nullptr;
     }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace tvx::telemetry;
 using namespace tvx::telemetry::testing;
 
@@ -106,6 +108,8 @@ TEST(ReaderChoice, UnreadableFilesSayWhyAndTouchNothing)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QDir(dir.path()).mkdir("folder.mov");
+    // Opening a pipe for reading would wait for a writer.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.mov")).constData(), 0600), 0);
     struct Case {
         QString path;
         const char* error;
@@ -114,6 +118,7 @@ TEST(ReaderChoice, UnreadableFilesSayWhyAndTouchNothing)
         {dir.filePath("missing.mov"), "No such file or directory"},
         {dir.filePath("missing.AVI"), "No such file or directory"},
         {dir.filePath("folder.mov"), "Is a directory"},
+        {dir.filePath("pipe.mov"), "Not a regular file"},
         {writeFile(dir, "empty.mov", QByteArray()), nullptr},
         {writeFile(dir, "empty.avi", QByteArray()), nullptr},
     };
