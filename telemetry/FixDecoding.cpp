@@ -89,42 +89,44 @@ GpsInfoList convertBinaryToNMEA(const std::vector<GPS_BINARY_INFO>& stored, FixT
     return result;
 }
 
-std::vector<uint32_t> bubbleSortOrder(const std::vector<uint8_t>& counters, bool sortOrder)
+namespace {
+
+// The sort order of n counters into from (n entries); sorted and packed are scratch of n
+// entries each, so a caller with a block on the stack needs no allocation.
+void sortOrderInto(const uint8_t* counters, std::size_t n, bool sortOrder, uint32_t* from,
+                   uint8_t* sorted, uint64_t* packed)
 {
-    const std::size_t n = counters.size();
-    std::vector<uint32_t> from(n);
     for (std::size_t i = 0; i < n; ++i) {
         from[i] = static_cast<uint32_t>(i);
     }
     if (n <= 1) {
-        return from;
+        return;
     }
     // The unwrapper leaves its upper phase only on a counter of 0-15 and its lower phase
     // only on one of 128-143. Started in a phase whose way out no counter offers, it never
     // changes: each counter keeps one unwrapped value throughout, and n - 1 passes of
     // exchanging neighbours strictly out of order are then a stable sort by that value.
     const bool startsUpper = counters[0] >= 128;
-    const bool steady = std::none_of(counters.begin(), counters.end(), [startsUpper](uint8_t c) {
+    const bool steady = std::none_of(counters, counters + n, [startsUpper](uint8_t c) {
         return startsUpper ? c <= 15 : (c & 0xF0) == 0x80;
     });
     if (steady) {
-        const uint32_t lowBase = counters[0] < 128 ? 256 : 0;
+        const uint32_t lowBase = startsUpper ? 0 : 256;
         // Unwrapped values are below 512; with the position in the low half, a plain
         // sort of the packed pairs keeps equal values in their order.
-        std::vector<uint64_t> packed(n);
         for (std::size_t i = 0; i < n; ++i) {
             const uint32_t c = counters[i];
             const uint32_t value = c >= 128 ? c : c + lowBase;
             packed[i] = (uint64_t{sortOrder ? value : 511 - value} << 32) | i;
         }
-        std::sort(packed.begin(), packed.end());
+        std::sort(packed, packed + n);
         for (std::size_t i = 0; i < n; ++i) {
             from[i] = static_cast<uint32_t>(packed[i]);
         }
-        return from;
+        return;
     }
 
-    std::vector<uint8_t> sorted = counters;
+    std::copy(counters, counters + n, sorted);
     SequenceUnwrapper unwrapper;
     unwrapper.start(sorted[0]);
     for (std::size_t last = n - 1; last >= 1; --last) {
@@ -147,6 +149,17 @@ std::vector<uint32_t> bubbleSortOrder(const std::vector<uint8_t>& counters, bool
         sorted[last] = carried;
         from[last] = carriedFrom;
     }
+}
+
+} // namespace
+
+std::vector<uint32_t> bubbleSortOrder(const std::vector<uint8_t>& counters, bool sortOrder)
+{
+    const std::size_t n = counters.size();
+    std::vector<uint32_t> from(n);
+    std::vector<uint8_t> sorted(n);
+    std::vector<uint64_t> packed(n);
+    sortOrderInto(counters.data(), n, sortOrder, from.data(), sorted.data(), packed.data());
     return from;
 }
 
@@ -175,22 +188,25 @@ GpsInfoList newestValidFixes(const std::vector<GPS_BINARY_INFO>& stored, std::si
                              FixTimeCache& times)
 {
     const std::size_t n = std::min(stored.size(), kRecordsPerBlock);
-    std::vector<uint32_t> valid;
-    std::vector<uint8_t> counters;
-    valid.reserve(n);
-    counters.reserve(n);
+    std::array<uint32_t, kRecordsPerBlock> valid{};
+    std::array<uint8_t, kRecordsPerBlock> counters{};
+    std::size_t m = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (validateChecksum(stored[i])) {
-            valid.push_back(static_cast<uint32_t>(i));
+            valid[m] = static_cast<uint32_t>(i);
             // The counter lies in the first scrambled range.
-            counters.push_back(static_cast<uint8_t>(stored[i].sequenceNumber ^ stored[i].key1));
+            counters[m] = static_cast<uint8_t>(stored[i].sequenceNumber ^ stored[i].key1);
+            ++m;
         }
     }
-    const std::vector<uint32_t> from = bubbleSortOrder(counters, true);
-    const std::size_t taken = std::min(count, from.size());
+    std::array<uint32_t, kRecordsPerBlock> from{};
+    std::array<uint8_t, kRecordsPerBlock> sorted{};
+    std::array<uint64_t, kRecordsPerBlock> packed{};
+    sortOrderInto(counters.data(), m, true, from.data(), sorted.data(), packed.data());
+    const std::size_t taken = std::min(count, m);
     GpsInfoList fixes;
     fixes.reserve(taken);
-    for (std::size_t k = from.size() - taken; k < from.size(); ++k) {
+    for (std::size_t k = m - taken; k < m; ++k) {
         GPS_NMEA_INFO fix = decodeRecord(descramble(stored[valid[from[k]]]));
         fix.dateTime = times.dateTime(fix.year, fix.month, fix.day, fix.hour, fix.minute, fix.second);
         fixes.push_back(std::move(fix));
