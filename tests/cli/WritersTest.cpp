@@ -56,6 +56,10 @@ TEST_P(FloatText, IsShortestAndReadsBackAsTheSameFloat)
     EXPECT_EQ(std::bit_cast<uint32_t>(std::strtof(fixed.c_str(), nullptr)),
               std::bit_cast<uint32_t>(c.value))
         << fixed;
+    // GDAL, like most readers, parses a double and narrows it.
+    EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(std::strtod(fixed.c_str(), nullptr))),
+              std::bit_cast<uint32_t>(c.value))
+        << fixed;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{-0.0f, "-0"},
                       FloatCase{1.0e-40f, "1e-40"},          // subnormal
                       FloatCase{std::numeric_limits<float>::max(), "3.4028235e+38"},
-                      FloatCase{std::nextafter(25.0375f, 30.0f), "25.037502"}));
+                      FloatCase{std::nextafter(25.0375f, 30.0f), "25.037502"},
+                      // Its shortest digits, 7.038531e-26, parsed as a double, narrow to
+                      // the float below: the only positive float where that happens.
+                      FloatCase{std::bit_cast<float>(363742205u), "7.038530691851209e-26"}));
 
 TEST(FixJson, EveryFieldUnderItsOwnName)
 {

@@ -10,14 +10,41 @@
 
 namespace tvx::tools {
 
+namespace {
+
+// The shortest digits of a float read back as that float when parsed as a float, but
+// most JSON and GDAL readers parse a double and narrow it, and for a rare value the
+// double lands on a float midpoint and narrows to the neighbour (7.038531e-26 is one).
+// Such a value is written with the digits of its exact double instead, which both kinds
+// of reader bring back to the same float. fixed: never an exponent; otherwise whichever
+// of the plain and the exponent form is shorter.
+std::string roundTripFloatText(float value, bool fixed)
+{
+    // The largest float has 39 digits before the point; the smallest subnormal has 45
+    // zeros after it, and its double form 52 significant digits.
+    std::array<char, 160> buffer{};
+    char* const first = buffer.data();
+    char* const last = buffer.data() + buffer.size();
+    auto result = fixed ? std::to_chars(first, last, value, std::chars_format::fixed)
+                        : std::to_chars(first, last, value);
+    double readBack = 0.0;
+    std::from_chars(first, result.ptr, readBack);
+    if (static_cast<float>(readBack) != value) {
+        const double exact = value;
+        result = fixed ? std::to_chars(first, last, exact, std::chars_format::fixed)
+                       : std::to_chars(first, last, exact);
+    }
+    return std::string(first, result.ptr);
+}
+
+} // namespace
+
 std::string floatText(float value)
 {
     if (!std::isfinite(value)) {
         return "null";
     }
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
+    return roundTripFloatText(value, false);
 }
 
 std::string floatFixedText(float value)
@@ -25,11 +52,7 @@ std::string floatFixedText(float value)
     if (!std::isfinite(value)) {
         return "0";
     }
-    // The largest float has 39 digits before the point.
-    std::array<char, 128> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed);
-    return std::string(buffer.data(), result.ptr);
+    return roundTripFloatText(value, true);
 }
 
 std::string doubleText(double value)
