@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -149,6 +150,10 @@ void MyDocument::windowControllerDidLoadNib()
         addItems(items, row);
         return true;
     });
+    mModel->setRemoveHandler([this](int row, int count) {
+        removeRows(row, count);
+        return true;
+    });
     connectWindow();
 }
 
@@ -167,7 +172,9 @@ void MyDocument::connectWindow()
     table->setAcceptDrops(true);
     table->setDropIndicatorShown(true);
     table->setDragDropMode(QAbstractItemView::DragDrop);
-    table->setDefaultDropAction(Qt::CopyAction);
+    // Rows dragged within the table move; anything dragged in from elsewhere is copied.
+    table->setDefaultDropAction(Qt::MoveAction);
+    table->viewport()->installEventFilter(this);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideMiddle);
@@ -427,6 +434,35 @@ void MyDocument::deleteSelectedRows()
         removeObjectFromPlaylistAtIndex(*it);
     documentChanged();
     afterPlaylistShift();
+}
+
+void MyDocument::removeRows(int row, int count)
+{
+    for (int i = row + count - 1; i >= row; --i)
+        removeObjectFromPlaylistAtIndex(i);
+    documentChanged();
+    afterPlaylistShift();
+}
+
+bool MyDocument::eventFilter(QObject* watched, QEvent* event)
+{
+    QTableView* table = mUi->fileListTableView;
+    if (watched == table->viewport() && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        // A drag from another window or program never takes the rows away from there:
+        // it is taken here as a copy.
+        if (drop->source() != table) {
+            const QList<PlaylistItem> items = PlaylistModel::itemsOfDrop(drop->mimeData());
+            if (!items.isEmpty()) {
+                const QModelIndex at = table->indexAt(drop->position().toPoint());
+                addItems(items, at.isValid() ? at.row() : -1);
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void MyDocument::afterPlaylistShift()

@@ -109,6 +109,8 @@ public:
     // Appends (row < 0) or inserts before row; the document becomes edited.
     void addItems(const QList<PlaylistItem>& items, int row = -1);
     void addFiles(const QStringList& paths);
+    // Takes count rows out from row on; the document becomes edited.
+    void removeRows(int row, int count);
 
     // --- selection and movie
     PlaylistIndexes selectedPlaylistIndexes() const { return mSelectedPlaylistIndexes; }
@@ -181,6 +183,9 @@ signals:
     void telemetryApplied();
     // A window close the user asked for; the owner decides (save questions, quitting).
     void closeRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void awakeFromNib();

@@ -95,14 +95,21 @@ bool PlaylistModel::dropMimeData(const QMimeData* data, Qt::DropAction action, i
     return mDropHandler(items, row);
 }
 
+bool PlaylistModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || count <= 0 || !mPlaylist || row + count > mPlaylist->size() || !mRemoveHandler)
+        return false;
+    return mRemoveHandler(row, count);
+}
+
 Qt::DropActions PlaylistModel::supportedDropActions() const
 {
-    return Qt::CopyAction;
+    return Qt::CopyAction | Qt::MoveAction;
 }
 
 Qt::DropActions PlaylistModel::supportedDragActions() const
 {
-    return Qt::CopyAction;
+    return Qt::CopyAction | Qt::MoveAction;
 }
 
 } // namespace tvx::document

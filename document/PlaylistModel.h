@@ -17,10 +17,14 @@ public:
     // dropHandler gets the items of a drop and the row they were dropped before (-1: at
     // the end); it answers whether it took them.
     using DropHandler = std::function<bool(const QList<PlaylistItem>& items, int row)>;
+    // removeHandler takes rows out of the list (the second half of a move by dragging).
+    using RemoveHandler = std::function<bool(int row, int count)>;
 
     explicit PlaylistModel(const QList<PlaylistItem>* playlist, QObject* parent = nullptr);
 
     void setDropHandler(DropHandler handler) { mDropHandler = std::move(handler); }
+    void setRemoveHandler(RemoveHandler handler) { mRemoveHandler = std::move(handler); }
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,6 +54,7 @@ public:
 private:
     const QList<PlaylistItem>* mPlaylist = nullptr;
     DropHandler mDropHandler;
+    RemoveHandler mRemoveHandler;
 };
 
 } // namespace tvx::document

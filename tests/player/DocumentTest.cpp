@@ -117,6 +117,7 @@ private slots:
     void playlistFileRoundTrip();
     void malformedPlaylistIsRejected();
     void changesMarkTheDocumentEdited();
+    void draggingRowsMovesOrCopiesThem();
     void closingAsksEveryEditedDocument_data();
     void closingAsksEveryEditedDocument();
 };
@@ -669,6 +670,39 @@ void DocumentTest::changesMarkTheDocumentEdited()
     QCOMPARE(h.document->playlist().size(), 2);
     QCOMPARE(h.document->playlist().last().URL(), QUrl::fromLocalFile(fixturePath("drive10.MOV")));
     QVERIFY(h.document->isDocumentEdited());
+}
+
+void DocumentTest::draggingRowsMovesOrCopiesThem()
+{
+    Harness h;
+    const QString a = fixturePath("drive10.MOV"), b = fixturePath("drive10.AVI"), c = fixturePath("short.MOV");
+    h.setPlaylist({a, b, c});
+    QAbstractItemModel* model = h.ui().fileListTableView->model();
+    // What the table does for a move within itself: drop the rows' data, then remove them.
+    std::unique_ptr<QMimeData> dragged(model->mimeData({model->index(0, 0)}));
+    QVERIFY(model->dropMimeData(dragged.get(), Qt::MoveAction, 3, 0, {}));
+    QVERIFY(model->removeRows(0, 1));
+    QCOMPARE(h.document->playlist(), (QList<PlaylistItem>{itemFor(b), itemFor(c), itemFor(a)}));
+    QCOMPARE(model->index(2, 0).data().toString(), QStringLiteral("drive10.MOV"));
+    QVERIFY(h.document->isDocumentEdited());
+
+    // Rows dropped in from another window are copied, whatever action the drag proposed.
+    Harness other;
+    other.setPlaylist({c});
+    std::unique_ptr<QMimeData> foreign(model->mimeData({model->index(0, 0), model->index(1, 0)}));
+    QWidget* viewport = other.ui().fileListTableView->viewport();
+    other.document->movieWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(other.document->movieWindow()));
+    // Qt hands a drop to the widget that accepted the drag when it entered.
+    QDragEnterEvent enter(QPoint(5, viewport->height() - 5), Qt::CopyAction | Qt::MoveAction, foreign.get(),
+                          Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, viewport->height() - 5), Qt::CopyAction | Qt::MoveAction, foreign.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QCOMPARE(other.document->playlist(), (QList<PlaylistItem>{itemFor(c), itemFor(b), itemFor(c)}));
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QCOMPARE(h.document->playlist().size(), 3);
 }
 
 void DocumentTest::closingAsksEveryEditedDocument_data()
