@@ -1,5 +1,6 @@
 // Decoding, ordering and taking the fixes of one block: 30 stored records from the
-// input, sorted both ways, then taken as the MOV reader takes them.
+// input, sorted both ways, then taken as the MOV reader takes them. The reader's shortcut
+// (sorting counters, decoding only the newest) must agree with decoding everything.
 
 #include "telemetry/FixDecoding.h"
 #include "telemetry/MovBlockFixes.h"
@@ -7,6 +8,7 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -26,11 +28,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (decoded.size() > stored.size()) {
         std::abort();
     }
+    FixTimeCache times;
+    const GpsInfoList newest = newestValidFixes(stored, kFixesPerBlock, times);
     GpsInfoList falling = decoded;
     gpsNMEADataBubbleSort(falling, false);
     gpsNMEADataBubbleSort(decoded, true);
     if (falling.size() != decoded.size()) {
         std::abort();
+    }
+    const std::size_t taken = std::min(kFixesPerBlock, decoded.size());
+    if (newest.size() != taken) {
+        std::abort();
+    }
+    for (std::size_t k = 0; k < taken; ++k) {
+        const GPS_NMEA_INFO& want = decoded[decoded.size() - taken + k];
+        if (newest[k].sequenceNumber != want.sequenceNumber || newest[k].second != want.second
+            || newest[k].latitude != want.latitude || newest[k].dateTime != want.dateTime) {
+            std::abort();
+        }
     }
     ReaderState state;
     ReferencePosition reference;
