@@ -19,7 +19,7 @@ constexpr std::size_t kGSensorOffset = 1560;
 // Skip lengths the recorder writes are small: one read from the skip length on usually
 // takes in the whole block as well.
 constexpr std::size_t kLikelySkip = 256;
-constexpr std::size_t kSkipToBlock = 46;  // from the skip length to the block, less the skip
+constexpr std::size_t kSkipToBlock = 46;  // from the skip length field to the block, plus the skip
 
 struct Block {
     std::vector<GPS_BINARY_INFO> records;
@@ -48,7 +48,7 @@ std::optional<Block> readBlock(const ByteSource& source, const MovChunk& chunk)
 {
     // Positions are 32-bit sums, as the recorder writes them.
     const uint32_t skipAt = chunk.offset + chunk.audioBytes + 2u;
-    const auto head = source.windowUpTo(skipAt, 2 + kSkipToBlock + kLikelySkip + kBlockSize);
+    const auto head = source.windowUpTo(skipAt, kSkipToBlock + kLikelySkip + kBlockSize);
     const auto skip = head ? head->be16(0) : std::nullopt;
     if (!skip) {
         return std::nullopt;
