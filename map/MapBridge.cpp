@@ -51,6 +51,10 @@ QString tileScript()
 MapBridge::MapBridge(QWebEngineView* mapView, QObject* parent)
     : QObject(parent), mMapView(mapView)
 {
+    // A file dropped on the map belongs to the window around it (the playlist takes it); the
+    // web view would open the file in place of the map.
+    if (mMapView)
+        mMapView->setAcceptDrops(false);
     mReadyPoll.setInterval(kReadyPollMs);
     connect(&mReadyPoll, &QTimer::timeout, this, &MapBridge::pollReady);
     mRouteDelay.setSingleShot(true);
@@ -85,6 +89,9 @@ void MapBridge::loadMap()
     // The map is not a browser: no menu offering Back or Reload behind the bridge's back.
     mMapView->setContextMenuPolicy(Qt::NoContextMenu);
     QWebEnginePage* page = mMapView->page();
+    // The view may have been given its page after the bridge was made: guard the page in use.
+    connect(page, &QWebEnginePage::navigationRequested, this, &MapBridge::refuseNavigationAway,
+            Qt::UniqueConnection);
     page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     page->setBackgroundColor(kPageBackground);
     // The load number tells this load's page from the one before it, which may still
@@ -93,8 +100,24 @@ void MapBridge::loadMap()
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("load"), QString::number(mLoadGeneration));
     url.setQuery(query);
+    mLoadUrl = url;
+    mLoadStarting = true;
     mMapView->setUrl(url);
     mReadyPoll.start();
+}
+
+// Only the load that loadMap() starts may replace the page, once. Anything else (another page,
+// an earlier map page through the history, a reload, which comes as a redirect) would leave a
+// fresh page behind the bridge's back, and the commands it then sends would be lost.
+void MapBridge::refuseNavigationAway(QWebEngineNavigationRequest& request)
+{
+    if (!request.isMainFrame())
+        return;
+    if (mLoadStarting && request.url() == mLoadUrl) {
+        mLoadStarting = false;
+        return;
+    }
+    request.reject();
 }
 
 void MapBridge::pollReady()

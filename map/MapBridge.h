@@ -6,6 +6,10 @@
 // says it is ready (loadFinished's ok flag is not trusted), so nothing is lost to a
 // page that was still loading. A reload drops what was queued for the page before it,
 // as the fresh page would not have kept it anyway.
+//
+// The view shows the map page and nothing else: files dropped on it go to the window
+// around it, and every navigation but the one each loadMap() starts (a dropped link, a
+// script, the history, a reload) is refused.
 
 #include "telemetry/Reading.h"
 
@@ -13,7 +17,9 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QVariant>
+#include <QWebEngineNavigationRequest>
 #include <QWebEngineView>
 
 #include <functional>
@@ -80,6 +86,7 @@ private:
     };
 
     void evaluate(const QString& script, std::function<void(const QVariant&)> callback = {});
+    void refuseNavigationAway(QWebEngineNavigationRequest& request);
     void pollReady();
     void becomeReady();
     void runWaitingCalls();
@@ -90,6 +97,8 @@ private:
     QTimer mRouteDelay;
     bool mPageReady = false;
     unsigned mLoadGeneration = 0;
+    QUrl mLoadUrl;  // of the last loadMap(), the one page the view may show
+    bool mLoadStarting = false;  // that load has not reached the view yet
     int mPollsLeft = 0;
     std::vector<Pending> mQueue;
     std::vector<telemetry::MapCall> mWaitingCalls;

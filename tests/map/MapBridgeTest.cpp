@@ -8,15 +8,20 @@
 #include "map/WebEngineSetup.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
+#include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <memory>
 
@@ -45,6 +50,22 @@ QString routeFor(const GpsInfoList& fixes)
     return script ? QString::fromStdString(*script) : QString();
 }
 
+// Takes dropped files, as the document window does for its playlist.
+class DropHost : public QWidget {
+public:
+    DropHost() { setAcceptDrops(true); }
+    QList<QUrl> dropped;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent* event) override
+    {
+        dropped += event->mimeData()->urls();
+        event->acceptProposedAction();
+    }
+};
+
 const GpsInfoList kParisDrive = {
     fix('A', 48.8566, 2.3522), fix('A', 48.8570, 2.3530), fix('A', 48.8575, 2.3541), fix('A', 48.8581, 2.3550)};
 const GpsInfoList kHamburgDrive = {fix('A', 53.5511, 9.9937), fix('A', 53.5520, 9.9950)};
@@ -61,17 +82,26 @@ private:
     std::unique_ptr<QWebEngineView> mView;
     std::unique_ptr<MapBridge> mBridge;
 
-    // A fresh view, page and bridge with the page loaded and ready.
-    void freshMap()
+    // A fresh view, page and bridge with the page loaded and ready; the view inside host
+    // when one is given.
+    void freshMap(QWidget* host = nullptr)
     {
         mBridge.reset();
         mView.reset();
         mPage.reset();
         mPage = std::make_unique<tvx::maptest::RecordingPage>(mProfile.get());
-        mView = std::make_unique<QWebEngineView>();
+        mView = std::make_unique<QWebEngineView>(host);
         mView->setPage(mPage.get());
         mView->resize(640, 480);
-        mView->show();
+        if (host) {
+            host->setLayout(new QVBoxLayout);
+            host->layout()->addWidget(mView.get());
+            host->resize(660, 500);
+            host->show();
+            QVERIFY(QTest::qWaitForWindowExposed(host));
+        } else {
+            mView->show();
+        }
         mBridge = std::make_unique<MapBridge>(mView.get());
         QSignalSpy ready(mBridge.get(), &MapBridge::pageReady);
         mBridge->loadMap();
@@ -388,6 +418,68 @@ private slots:
         QVERIFY(ready.wait(20000));
         QVERIFY(!mapState(*mBridge).value("tileLayer").toBool());
         mInterceptor->outsideRequests.clear();
+    }
+
+    // A file dropped on the map goes to the window around it (which adds it to the playlist);
+    // the map page is never replaced by the file or by any other page.
+    void dropsAndNavigationsAwayLeaveTheMap()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString movie = dir.filePath(QStringLiteral("dropped.MOV"));
+        QFile file(movie);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a movie");
+        file.close();
+
+        DropHost host;
+        // The view belongs to host: it goes first, however the test ends.
+        struct Release {
+            MapBridgeTest* test;
+            ~Release()
+            {
+                test->mBridge.reset();
+                test->mView.reset();
+            }
+        } release{this};
+        freshMap(&host);
+        // A second load, so that the view's history holds an earlier map page.
+        QSignalSpy reloaded(mBridge.get(), &MapBridge::pageReady);
+        mBridge->loadMap();
+        QVERIFY(reloaded.wait(20000));
+        mBridge->setRouteAtGMap(routeFor(kParisDrive));
+        QCOMPARE(mapState(*mBridge).value("routeLength").toInt(), 3);
+
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(movie)});
+        QWindow* window = host.windowHandle();
+        QVERIFY(window);
+        const QPointF at = mView->mapTo(&host, mView->rect().center());
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        QCOMPARE(host.dropped, QList<QUrl>{QUrl::fromLocalFile(movie)});
+
+        // Navigations started in the page (a dropped link, a script, the history, a reload)
+        // are refused too: each would leave a page without the route.
+        const QUrl shown = mView->url();
+        for (const char* away : {"location.href = 'qrc:/map/leaflet.css';", "history.back();", "location.reload();"}) {
+            mPage->runJavaScript(QString::fromLatin1(away));
+            QTest::qWait(700);
+            QVERIFY2(mView->url() == shown, away);
+            const QJsonObject state = mapState(*mBridge);
+            QVERIFY2(state.value("routeLength").toInt() == 3, away);
+            QCOMPARE(state.value("maps").toInt(), 1);
+        }
+
+        // The bridge's own reload still goes through.
+        QSignalSpy ready(mBridge.get(), &MapBridge::pageReady);
+        mBridge->loadMap();
+        QVERIFY(ready.wait(20000));
+        QCOMPARE(mapState(*mBridge).value("routeLength").toInt(), 0);
     }
 
     void chromiumFlags_data()
