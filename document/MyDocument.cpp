@@ -531,7 +531,7 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
     if (url.isLocalFile()) {
         applyReading(telemetry::readTelemetryForPath(url.toLocalFile(), mReaderState));
     } else {
-        mLastReading = {};
+        applyReading(telemetry::TelemetryReading{});
     }
 
     playback::Movie* movie = nullptr;
@@ -632,8 +632,16 @@ void MyDocument::applyReading(const telemetry::TelemetryReading& reading)
 {
     mLastReading = reading;
     telemetry::publishReading(reading);
+    // The published lists outlive a selection whose reader leaves them alone (a file of
+    // another type, an AVI movie for the G-sensor): the displays only ever show the lists
+    // of the movie being shown, never those of the movie before.
+    mFixesBelongToSelection = reading.reader != "none" && reading.outcome != telemetry::ReadingOutcome::Unreadable;
+    const bool samplesBefore = mSamplesBelongToSelection;
+    mSamplesBelongToSelection = reading.gsensor.has_value();
     if (reading.plotRecordCount)
         mPlot->drawScatterPlot(*reading.plotRecordCount, 0);
+    else if (samplesBefore && !mSamplesBelongToSelection)
+        mPlot->drawScatterPlot(600, 0);
     if (!reading.mapCalls.empty())
         mMap->performMapCalls(reading.mapCalls, reading.routeScript);
     emit telemetryApplied();
@@ -882,8 +890,8 @@ void MyDocument::updateSelectedMovieCurrentTime()
         input.duration = mSelectedMovie->duration();
     }
     input.mSelectedMovieIsPlaying = mSelectedMovieIsPlaying;
-    input.fixes = fixes.get();
-    input.samples = samples.get();
+    input.fixes = mFixesBelongToSelection ? fixes.get() : nullptr;
+    input.samples = mSamplesBelongToSelection ? samples.get() : nullptr;
     const playback::DisplayFrame frame = mTick.updateSelectedMovieCurrentTime(input);
     if (mSelectedMovie && !mFrameRateShown && mSelectedMovieDuration > 0.0)
         showFrameRate();
@@ -963,7 +971,7 @@ void MyDocument::applyFrame(const playback::DisplayFrame& frame)
 
 unsigned MyDocument::numberOfRecordsForPlot(const QString& plotIdentifier)
 {
-    return views::numberOfRecordsForPlot(plotIdentifier);
+    return mSamplesBelongToSelection ? views::numberOfRecordsForPlot(plotIdentifier) : 0u;
 }
 
 double MyDocument::numberForPlot(const QString& plotIdentifier, unsigned field, unsigned recordIndex)

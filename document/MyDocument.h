@@ -239,6 +239,8 @@ private:
     bool mUpdatingSlider = false;
     bool mErrorDialogs = true;
     bool mFrameRateShown = false;
+    bool mFixesBelongToSelection = false;
+    bool mSamplesBelongToSelection = false;
     QString mLastPresentedError;
 };
 

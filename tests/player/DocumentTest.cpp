@@ -103,6 +103,7 @@ private slots:
     void selectionChainShowsTelemetry_data();
     void selectionChainShowsTelemetry();
     void otherExtensionPlaysWithoutTelemetry();
+    void displaysNeverShowTheMovieBefore();
     void sameSelectionOrSameUrlKeepsTheMovie();
     void clearingTheSelectionClosesTheMovie();
     void loadStateGivesTheDuration();
@@ -286,6 +287,38 @@ void DocumentTest::otherExtensionPlaysWithoutTelemetry()
     QCOMPARE(h.text("lblSpeed"), QStringLiteral("---"));
     QTest::qWait(700);
     QCOMPARE(routes.count(), 0);
+}
+
+void DocumentTest::displaysNeverShowTheMovieBefore()
+{
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("drive.mkv"));
+    QVERIFY(QFile::copy(fixturePath("drive10.MOV"), other));
+    Harness h;
+    h.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI"), other});
+    auto tickAt = [&](double t) {
+        h.movie()->load(10.0);
+        h.movie()->setTime(t);
+        h.document->updateSelectedMovieCurrentTime();
+        h.document->updateSelectedMovieCurrentTime();
+    };
+    h.document->setSelectedPlaylistIndexes(rows({0}));
+    tickAt(3.4);
+    QVERIFY(h.text("gsXAxis") != QStringLiteral("-----"));
+    QCOMPARE(h.document->numberOfRecordsForPlot(QStringLiteral("X Axis Plot")), 10u);
+    // The AVI has fixes but no samples: the MOV's samples are not shown for it.
+    h.document->setSelectedPlaylistIndexes(rows({1}));
+    tickAt(3.4);
+    QVERIFY(h.text("lblSpeed") != QStringLiteral("---"));
+    QCOMPARE(h.text("gsXAxis"), QStringLiteral("-----"));
+    QCOMPARE(h.document->numberOfRecordsForPlot(QStringLiteral("X Axis Plot")), 0u);
+    // A file of another type plays with no telemetry at all.
+    h.document->setSelectedPlaylistIndexes(rows({2}));
+    tickAt(5.4);
+    QCOMPARE(h.text("currentTimeMovie"), QStringLiteral("00:00:05"));
+    QCOMPARE(h.text("lblSpeed"), QStringLiteral("---"));
+    QCOMPARE(h.text("lblLatitudeSec"), QStringLiteral("--.--"));
+    QCOMPARE(h.text("gsXAxis"), QStringLiteral("-----"));
 }
 
 void DocumentTest::sameSelectionOrSameUrlKeepsTheMovie()
