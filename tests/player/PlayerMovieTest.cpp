@@ -9,6 +9,7 @@
 
 #include "ui_MyDocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QSignalSpy>
@@ -56,6 +57,7 @@ private slots:
     void endOfMovieMovesOn();
     void ratesMoveTheMovie();
     void captureHasTheMovieFrameSize();
+    void everyFixtureLoadsOrFailsCleanly();
 };
 
 void PlayerMovieTest::failedOpensArePresented_data()
@@ -148,6 +150,36 @@ void PlayerMovieTest::captureHasTheMovieFrameSize()
     QImageReader reader(file);
     QCOMPARE(reader.format(), QByteArray("tiff"));
     QCOMPARE(reader.size(), QSize(320, 180));
+}
+
+void PlayerMovieTest::everyFixtureLoadsOrFailsCleanly()
+{
+    // Damaged and odd files one after another in one playlist: each one either loads
+    // and plays with its telemetry or presents its error; none takes the player down.
+    QDir dir(fixturePath(QString()));
+    const QStringList files = dir.entryList({"*.MOV", "*.AVI"}, QDir::Files, QDir::Name);
+    QVERIFY(files.size() > 10);
+    QStringList paths;
+    for (const QString& file : files)
+        paths.append(dir.filePath(file));
+    auto document = documentWith(paths);
+    for (int i = 0; i < paths.size(); ++i) {
+        QSignalSpy errors(document.get(), &MyDocument::errorPresented);
+        document->setSelectedPlaylistIndexes(row(i));
+        const bool settled = QTest::qWaitFor(
+            [&] { return errors.count() > 0 || document->selectedMovieCurrentTime() > 0.3; }, 10000);
+        QVERIFY2(settled, qPrintable(files.at(i)));
+        const bool failed = errors.count() > 0;
+        // Text, and the first half of a movie without its header, are no movies to mpv.
+        const bool broken = files.at(i).startsWith(QLatin1String("not-a-movie"))
+                            || (files.at(i).startsWith(QLatin1String("truncated")) && files.at(i).endsWith(".MOV"));
+        QVERIFY2(failed == broken,
+                 qPrintable(files.at(i) + QLatin1Char(' ') + document->lastPresentedError()));
+        if (!failed) {
+            QVERIFY2(document->selectedMovieDuration() > 0.0, qPrintable(files.at(i)));
+            QCOMPARE(document->lastReading().reader, files.at(i).endsWith(".MOV") ? std::string("mov") : std::string("avi"));
+        }
+    }
 }
 
 TVX_PLAYER_TEST_MAIN(PlayerMovieTest)
