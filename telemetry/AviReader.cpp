@@ -78,15 +78,16 @@ TelemetryReading readAvi(const ByteSource& source)
             work = decodeRecord(descramble(*stored));
             decodedAny = true;
         }
-        // The reference comes from the first decoded record: a damaged first entry has no
-        // position to measure the drive against.
+        // A damaged first entry has no position to measure the drive against.
         if (decodedAny) {
-            if (!reference.isSet()) {
-                reference.setFrom(work);
-            }
-            reference.markIfFar(work);
+            reference.check(work);
         }
         reading.fixes.push_back(work);
+    }
+    if (!decodedAny) {
+        // Not one record passed its check: the sound entries of an ordinary AVI, not a
+        // recorder's telemetry. Reading them as fixes would show a drive that never was.
+        return noTelemetryReading("avi");
     }
     addRouteCalls(reading);
     return reading;

@@ -27,18 +27,15 @@ void takeBlockFixes(const GpsInfoList& sorted, ReaderState& state, ReferencePosi
             GPS_NMEA_INFO fix = sorted[i];
             const int32_t unwrapped = unwrapper.feed(fix.sequenceNumber);
             if (unwrapped > state.previousSequenceNumber) {
-                if (!reference.isSet()) {
-                    reference.setFrom(fix);
-                }
-                reference.markIfFar(fix);
+                reference.check(fix);
                 state.previousSequenceNumber = unwrapped;
                 state.previousDateTime = fix.dateTime;
                 fixList.push_back(std::move(fix));
             } else {
-                // Until this reading has taken a fix (and so set its reference), the entry
+                // Until this reading has taken a fix, the entry
                 // before is a placeholder whose counter means nothing.
-                GPS_NMEA_INFO repeat = reference.isSet() ? repeatOfLast(fixList) : GPS_NMEA_INFO{};
-                if (reference.isSet()) {
+                GPS_NMEA_INFO repeat = reference.anyChecked() ? repeatOfLast(fixList) : GPS_NMEA_INFO{};
+                if (reference.anyChecked()) {
                     state.previousSequenceNumber = unwrapper.feed(repeat.sequenceNumber);
                 }
                 state.previousDateTime = repeat.dateTime;

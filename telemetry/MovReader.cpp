@@ -80,6 +80,7 @@ TelemetryReading readMov(const ByteSource& source, ReaderState& state)
     GSensorList samples;
     ReferencePosition reference;
     FixTimeCache times;
+    bool anyValidRecord = false;
     fixes.reserve(table.chunks.size() * kFixesPerBlock);
     samples.reserve(table.chunks.size());
     for (const MovChunk& chunk : table.chunks) {
@@ -89,10 +90,14 @@ TelemetryReading readMov(const ByteSource& source, ReaderState& state)
         }
         samples.push_back(block->sample);
         // Decoding the block and sorting it oldest first; only its five newest are used.
-        takeBlockFixes(newestValidFixes(block->records, kFixesPerBlock, times), state, reference, fixes);
+        const GpsInfoList newest = newestValidFixes(block->records, kFixesPerBlock, times);
+        anyValidRecord = anyValidRecord || !newest.empty();
+        takeBlockFixes(newest, state, reference, fixes);
     }
-    if (samples.empty()) {
-        // Every block lay outside the file: nothing in it is telemetry.
+    if (samples.empty() || !anyValidRecord) {
+        // Every block lay outside the file, or not one record passed its check: the bytes
+        // behind the sound chunks of an ordinary movie, not a recorder's telemetry. Its
+        // "samples" would be noise drawn as a G-sensor plot.
         return noTelemetryReading("mov");
     }
 

@@ -6,6 +6,18 @@
 
 namespace tvx::telemetry {
 
+void ReferencePosition::check(GPS_NMEA_INFO& fix)
+{
+    mAnyChecked = true;
+    if (!isSet()) {
+        if (fix.status != 'A') {
+            return;
+        }
+        setFrom(fix);
+    }
+    markIfFar(fix);
+}
+
 void ReferencePosition::setFrom(const GPS_NMEA_INFO& fix)
 {
     mLatitude = static_cast<double>(geo::convertDegree(fix.latitude, 1));

@@ -100,20 +100,37 @@ TEST(AviReader, FixesFarFromTheFirstAreMarkedNotValid)
     EXPECT_EQ(statusesOf(readAviTelemetryFromBytes(builder.build()).fixes), expected);
 }
 
-TEST(AviReader, ReferenceFromAFirstFixWithoutPositionClearsTheRoute)
+// A recorder that starts before it has a fix writes 'V' records at 0, 0; the drive is
+// measured against its first valid fix instead, so its route is kept.
+TEST(AviReader, FixesBeforeTheFirstValidOneDoNotBecomeTheReference)
 {
     AviBuilder builder;
     PlainFix first = fixAt(0, 0, 0);
     first.valid = false;
     builder.entries.push_back({encodeRecord(first)});
-    for (int k = 1; k < 10; ++k) {
+    for (int k = 1; k < 9; ++k) {
         builder.entries.push_back({encodeRecord(fixAt(k))});  // 25 N, 121.5 E
     }
+    builder.entries.push_back({encodeRecord(fixAt(9, 310000000))});  // 6 degrees north of the first valid
     const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
-    EXPECT_EQ(statusesOf(reading.fixes), std::string(10, 'V'));
+    EXPECT_EQ(statusesOf(reading.fixes), "VAAAAAAAAV");
     EXPECT_EQ(reading.outcome, ReadingOutcome::Telemetry);
-    EXPECT_EQ(reading.mapCalls, kNoRouteCalls);
-    EXPECT_FALSE(reading.routeScript);
+    EXPECT_EQ(reading.mapCalls, kRouteCalls);
+    EXPECT_TRUE(reading.routeScript);
+}
+
+// The sound entries of an ordinary AVI point at sound, not at records: when not one record
+// passes its check there is no telemetry, rather than a drive of made-up 'V' fixes.
+TEST(AviReader, NoRecordPassingItsCheckIsNoTelemetry)
+{
+    AviBuilder builder;
+    for (int k = 0; k < 6; ++k) {
+        builder.entries.push_back({damagedRecord(fixAt(k))});
+    }
+    const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
+    EXPECT_EQ(reading.outcome, ReadingOutcome::NoTelemetry);
+    EXPECT_TRUE(reading.fixes.empty());
+    EXPECT_EQ(reading.mapCalls, (std::vector<MapCall>{MapCall::LoadMap, MapCall::ClearRouteAtGMap, MapCall::LoadMap}));
 }
 
 TEST(AviReader, EveryLaterRecordFailingRepeatsTheFirst)
@@ -182,9 +199,15 @@ TEST(AviReader, RecordEndingAtTheEndOfTheFile)
         bytes.append(encodeRecord(fixAt(9)));
         bytes.chop(shortBy);
         const TelemetryReading reading = readAviTelemetryFromBytes(bytes);
-        ASSERT_EQ(reading.fixes.size(), 1u) << shortBy;
-        EXPECT_EQ(reading.fixes[0].sequenceNumber, shortBy == 0 ? 9 : 0);
-        EXPECT_EQ(reading.fixes[0].status, shortBy == 0 ? 'A' : 'V');
+        if (shortBy == 0) {
+            ASSERT_EQ(reading.fixes.size(), 1u);
+            EXPECT_EQ(reading.fixes[0].sequenceNumber, 9);
+            EXPECT_EQ(reading.fixes[0].status, 'A');
+        } else {
+            // The only record is cut off: nothing of the file is telemetry.
+            EXPECT_EQ(reading.outcome, ReadingOutcome::NoTelemetry);
+            EXPECT_TRUE(reading.fixes.empty());
+        }
     }
 }
 

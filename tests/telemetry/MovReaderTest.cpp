@@ -202,6 +202,38 @@ TEST(MovReader, BlocksWithFewValidRecordsStillAddFive)
     EXPECT_EQ(reading.gsensor->size(), 4u) << "every block adds its sample whatever its records hold";
 }
 
+TEST(MovReader, NoRecordPassingItsCheckIsNoTelemetry)
+{
+    std::vector<int> all(30);
+    std::iota(all.begin(), all.end(), 0);
+    MovBuilder builder;
+    for (int newest : {4, 9, 14}) {
+        builder.blocks.push_back(MovBlock{blockRecords(static_cast<uint8_t>(newest), {}, all)});
+    }
+    // The bytes behind the sound chunks of an ordinary movie: its "samples" are noise.
+    expectNoTelemetry(read(builder.build().bytes), "no valid record in any block");
+}
+
+// A recorder that starts before it has a fix writes 'V' records at 0, 0; the drive is
+// measured against its first valid fix instead, so its route is kept.
+TEST(MovReader, FixesBeforeTheFirstValidOneDoNotBecomeTheReference)
+{
+    PlainFix noFix;
+    noFix.valid = false;
+    noFix.latitude = 0;
+    noFix.longitude = 0;
+    MovBuilder builder;
+    builder.blocks.push_back(MovBlock{blockRecords(4, noFix)});
+    builder.blocks.push_back(MovBlock{blockRecords(9)});  // 25 N, 121.5 E
+    PlainFix far;
+    far.latitude = 310000000;
+    builder.blocks.push_back(MovBlock{blockRecords(14, far)});
+    const TelemetryReading reading = read(builder.build().bytes);
+    EXPECT_EQ(statusesOf(reading.fixes), "VVVVVAAAAAVVVVV");
+    EXPECT_EQ(reading.mapCalls, kRouteCalls);
+    EXPECT_TRUE(reading.routeScript);
+}
+
 TEST(MovReader, EveryFixNotValidClearsTheRoute)
 {
     PlainFix base;
