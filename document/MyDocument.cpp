@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSaveFile>
@@ -203,6 +204,7 @@ void MyDocument::connectWindow()
     ui.volumeSlider->setValue(100);
     connect(ui.volumeSlider, &QSlider::valueChanged, this, [this] { setVolume(mUi->volumeSlider); });
 
+    ui.movieView->setPlaceholderText(QStringLiteral("Choose a movie in the playlist, or drop movie files here."));
     ui.movieSlider->setRange(0, 0);
     connect(ui.movieSlider, &QSlider::valueChanged, this, [this](int value) {
         if (!mUpdatingSlider)
@@ -852,10 +854,15 @@ void MyDocument::captureMovie(QObject*)
 
 void MyDocument::toggleFullscreen(QObject*)
 {
-    if (mWindow->isFullScreen())
-        mWindow->showNormal();
-    else
+    // Full screen is the movie with its transport; everything else comes back after.
+    const bool entering = !mWindow->isFullScreen();
+    QWidget* const panels[] = {mUi->leftColumn, mUi->rightColumn, mUi->gsDataBox, mWindow->menuBar()};
+    for (QWidget* panel : panels)
+        panel->setVisible(!entering);
+    if (entering)
         mWindow->showFullScreen();
+    else
+        mWindow->showNormal();
 }
 
 double MyDocument::frameRate() const

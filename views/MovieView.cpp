@@ -6,6 +6,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPainter>
 
 namespace tvx::views {
 
@@ -32,6 +33,12 @@ MovieView::MovieView(QWidget* parent) : QOpenGLWidget(parent)
 MovieView::~MovieView()
 {
     freeRenderContext();
+}
+
+void MovieView::setPlaceholderText(const QString& text)
+{
+    mPlaceholder = text;
+    update();
 }
 
 playback::Movie* MovieView::movie() const
@@ -120,6 +127,11 @@ void MovieView::paintGL()
         QOpenGLFunctions* gl = context()->functions();
         gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         gl->glClear(GL_COLOR_BUFFER_BIT);
+        if (!mMovie && !mPlaceholder.isEmpty()) {
+            QPainter painter(this);
+            painter.setPen(QColor(0x8c, 0x94, 0x9e));
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, mPlaceholder);
+        }
         return;
     }
     const uint64_t flags = mpv_render_context_update(mRender);

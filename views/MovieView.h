@@ -25,6 +25,9 @@ public:
     void setMovie(playback::Movie* movie);
     playback::Movie* movie() const;
 
+    // Shown on black while there is no movie.
+    void setPlaceholderText(const QString& text);
+
     // Number of frames of the current movie drawn so far.
     int framesDrawn() const { return mFramesDrawn; }
 
@@ -47,6 +50,7 @@ private:
     mpv_render_context* mRender = nullptr;
     bool mGlReady = false;
     int mFramesDrawn = 0;
+    QString mPlaceholder;
 };
 
 } // namespace tvx::views

@@ -114,6 +114,7 @@ private slots:
     void transportRates();
     void muteAndVolume();
     void captureWritesTheFrame();
+    void fullScreenShowsTheMovie();
     void positionIsAnnouncedOnlyByTheTick();
     void playlistFileRoundTrip();
     void malformedPlaylistIsRejected();
@@ -573,6 +574,23 @@ void DocumentTest::captureWritesTheFrame()
     QCOMPARE(second.size(), QSize(64, 36));
     QCOMPARE(QColor(second.pixel(3, 3)), QColor(Qt::blue));
     QCOMPARE(QDir(MyDocument::capturesFolder()).entryList({"*.tiff"}), QStringList{"capture_1.tiff"});
+}
+
+void DocumentTest::fullScreenShowsTheMovie()
+{
+    Harness h;
+    QVERIFY(h.activate());
+    QWidget* window = h.document->movieWindow();
+    h.document->toggleFullscreen();
+    QTRY_VERIFY(window->isFullScreen());
+    QVERIFY(h.ui().movieView->isVisible());
+    QVERIFY(h.ui().playButton->isVisible());
+    QVERIFY(!h.ui().fileListBox->isVisible());
+    QVERIFY(!h.ui().mapView->isVisible());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!window->isFullScreen());
+    QVERIFY(h.ui().fileListBox->isVisible());
+    QVERIFY(h.ui().mapView->isVisible());
 }
 
 void DocumentTest::positionIsAnnouncedOnlyByTheTick()
