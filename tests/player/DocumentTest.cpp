@@ -100,6 +100,7 @@ private slots:
     void init();
     void windowHasEveryElement();
     void setUpGivesColoursDateAndFolder();
+    void somethingAtTheCapturesPathCountsAsPresent();
     void selectionChainShowsTelemetry_data();
     void selectionChainShowsTelemetry();
     void otherExtensionPlaysWithoutTelemetry();
@@ -171,6 +172,31 @@ void DocumentTest::setUpGivesColoursDateAndFolder()
     QCOMPARE(h.ui().fileListTableView->model()->rowCount(), 0);
     // Set-up blanks nothing it was not asked to: the pictures are the inactive ones.
     QCOMPARE(h.picture("imgLeftArrow"), QStringLiteral("car_left.png"));
+}
+
+void DocumentTest::somethingAtTheCapturesPathCountsAsPresent()
+{
+    const QString folder = MyDocument::capturesFolder();
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+    {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    {
+        Harness h;
+        QVERIFY(QFileInfo(folder).isFile());
+        // Captures then fail quietly.
+        h.setPlaylist({fixturePath("drive10.MOV")});
+        h.document->setSelectedPlaylistIndexes(rows({0}));
+        h.movie()->frame = QImage(8, 8, QImage::Format_RGB32);
+        h.document->captureMovie();
+        QVERIFY(QFileInfo(folder).isFile());
+    }
+    QVERIFY(QFile::remove(folder));
+    Harness again;
+    QVERIFY(QFileInfo(folder).isDir());
 }
 
 void DocumentTest::selectionChainShowsTelemetry_data()

@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 
+#include "document/DocumentController.h"
 #include "document/MyDocument.h"
 #include "playback/MpvMovie.h"
 #include "telemetry/TelemetryStore.h"
@@ -58,6 +59,7 @@ private slots:
     void ratesMoveTheMovie();
     void captureHasTheMovieFrameSize();
     void everyFixtureLoadsOrFailsCleanly();
+    void commandLineMoviesStartOneDocument();
 };
 
 void PlayerMovieTest::failedOpensArePresented_data()
@@ -180,6 +182,21 @@ void PlayerMovieTest::everyFixtureLoadsOrFailsCleanly()
             QCOMPARE(document->lastReading().reader, files.at(i).endsWith(".MOV") ? std::string("mov") : std::string("avi"));
         }
     }
+}
+
+void PlayerMovieTest::commandLineMoviesStartOneDocument()
+{
+    tvx::document::DocumentController controller;
+    controller.setExitHandler([](int) {});
+    const auto opened = controller.openArguments({fixturePath("drive10.MOV"), fixturePath("short.AVI")});
+    QCOMPARE(opened.size(), 1);
+    MyDocument* document = opened.first();
+    QCOMPARE(document->playlist().size(), 2);
+    QVERIFY(!document->isDocumentEdited());
+    QCOMPARE(document->selectedPlaylistIndexes(), row(0));
+    QVERIFY(document->movieWindow()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(document->selectedMovieCurrentTime() > 0.3, 10000);
+    QCOMPARE(label(*document, "fileDuration"), QStringLiteral("00:00:10"));
 }
 
 TVX_PLAYER_TEST_MAIN(PlayerMovieTest)
