@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -91,6 +93,26 @@ TEST(NumberText, FixedTextMatchesTheCLocalePrintf)
             std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
             EXPECT_EQ(fixedText(value, decimals), expected) << value;
         }
+    }
+}
+
+// Positions, speeds and seconds of every size, ties and near-ties included: the quick
+// path for ordinary values must never write other digits than the exact conversion.
+TEST(NumberText, FixedTextMatchesPrintfOnManyValues)
+{
+    std::mt19937_64 random(20261220);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int i = 0; i < 300000; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<double>(i % 14) - 4.0);
+        double value = unit(random) * magnitude;
+        if (i % 3 == 0) {
+            // A tie or a hair beside one at six decimals.
+            value = (std::round(value * 1e6) + 0.5) / 1e6 + static_cast<double>(i % 5 - 2) * 1e-17;
+        }
+        const int decimals = i % 2 == 0 ? 6 : 2;
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+        ASSERT_EQ(fixedText(value, decimals), expected) << std::hexfloat << value;
     }
 }
 
