@@ -105,6 +105,7 @@ private slots:
     void selectionChainShowsTelemetry();
     void otherExtensionPlaysWithoutTelemetry();
     void displaysNeverShowTheMovieBefore();
+    void newerSelectionCancelsAWaitingRoute();
     void sameSelectionOrSameUrlKeepsTheMovie();
     void clearingTheSelectionClosesTheMovie();
     void loadStateGivesTheDuration();
@@ -346,6 +347,23 @@ void DocumentTest::displaysNeverShowTheMovieBefore()
     QCOMPARE(h.text("lblSpeed"), QStringLiteral("---"));
     QCOMPARE(h.text("lblLatitudeSec"), QStringLiteral("--.--"));
     QCOMPARE(h.text("gsXAxis"), QStringLiteral("-----"));
+}
+
+void DocumentTest::newerSelectionCancelsAWaitingRoute()
+{
+    Harness h;
+    h.setPlaylist({fixturePath("drive10.MOV"), fixturePath("no-telemetry.MOV"), fixturePath("drive10.AVI")});
+    QSignalSpy routes(h.document->mapBridge(), &tvx::map::MapBridge::routeSent);
+    h.document->setSelectedPlaylistIndexes(rows({0}));
+    QVERIFY(h.document->mapBridge()->hasPendingRoute());
+    h.document->setSelectedPlaylistIndexes(rows({1}));  // its reading sends no route
+    QVERIFY(!h.document->mapBridge()->hasPendingRoute());
+    QTest::qWait(900);
+    QCOMPARE(routes.count(), 0);
+    // The route of the selection that stays is sent.
+    h.document->setSelectedPlaylistIndexes(rows({2}));
+    QVERIFY(routes.wait(3000));
+    QCOMPARE(routes.count(), 1);
 }
 
 void DocumentTest::sameSelectionOrSameUrlKeepsTheMovie()
