@@ -38,7 +38,10 @@ int main(int argc, char** argv)
     }
     tvx::document::DocumentController controller;
     controller.setExitHandler([](int) {});
-    const auto documents = controller.openArguments({dir.filePath("demo.MOV"), dir.filePath("demo.AVI")});
+    // A third argument "empty" shows a new, empty document instead.
+    const bool empty = argc > 3 && QByteArray(argv[3]) == "empty";
+    const auto documents = empty ? QList<tvx::document::MyDocument*>{controller.newDocument()}
+                                 : controller.openArguments({dir.filePath("demo.MOV"), dir.filePath("demo.AVI")});
     if (documents.isEmpty())
         return 1;
     tvx::document::MyDocument* document = documents.first();
