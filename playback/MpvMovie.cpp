@@ -263,6 +263,9 @@ void MpvMovie::setCurrentTime(double seconds)
     if (mDuration >= 0.0)
         seconds = std::min(seconds, mDuration);
     mTime = seconds;
+    // A seek leaves the end: playing on goes from the new position.
+    if (mDuration < 0.0 || seconds < mDuration)
+        mEnded = false;
     const QByteArray position = QByteArray::number(seconds, 'f', 6);
     const char* args[] = {"seek", position.constData(), "absolute+exact", nullptr};
     mpv_command_async(mMpv, 0, args);
@@ -303,6 +306,12 @@ void MpvMovie::setRate(float rate)
     }
     double speed = std::fabs(double(rate));
     mpv_set_property_async(mMpv, 0, "speed", MPV_FORMAT_DOUBLE, &speed);
+    if (mEnded && rate > 0.0f && !mBackward) {
+        // Played again at its end, a movie starts over instead of ending at once.
+        mTime = 0.0;
+        const char* args[] = {"seek", "0", "absolute+exact", nullptr};
+        mpv_command_async(mMpv, 0, args);
+    }
     applyDirection(rate < 0.0f);
     setPropertyAsync("pause", "no");
 }

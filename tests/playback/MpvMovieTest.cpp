@@ -48,6 +48,7 @@ private slots:
     void pauseHoldsTheTime();
     void soundFollowsMuteAndVolume();
     void endIsNoticedAndLastFrameKept();
+    void playAtTheEndStartsOver();
     void captureHasTheFrameSize();
     void seekMovesTheTime();
     void failedOpensAreReported_data();
@@ -184,9 +185,26 @@ void MpvMovieTest::endIsNoticedAndLastFrameKept()
     QCOMPARE(movie.frameImage().size(), QSize(160, 120));
     QTest::qWait(300);
     QCOMPARE(ended.count(), 1);
-    // Played again from the start, the end is told again.
-    movie.setCurrentTime(0.5);
+    // Moved back and played again, it plays on from there and the end is told again.
+    movie.setCurrentTime(0.8);
     movie.setRate(1.0f);
+    QTest::qWait(300);
+    QVERIFY(movie.currentTime().value_or(0) > 0.8);
+    QVERIFY(ended.wait(5000));
+}
+
+void MpvMovieTest::playAtTheEndStartsOver()
+{
+    MpvMovie movie(QUrl::fromLocalFile(mShort), MpvMovie::Output::Hidden);
+    QSignalSpy ended(&movie, &Movie::didEnd);
+    QVERIFY(waitLoaded(movie));
+    movie.setCurrentTime(1.2);
+    movie.setRate(1.0f);
+    QVERIFY(ended.wait(5000));
+    movie.setRate(0.0f);
+    QTest::qWait(200);
+    movie.setRate(1.0f);
+    QTRY_VERIFY_WITH_TIMEOUT(movie.currentTime().value_or(9) < 1.0, 3000);
     QVERIFY(ended.wait(5000));
 }
 
