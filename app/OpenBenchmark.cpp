@@ -28,7 +28,7 @@ namespace tvx::app {
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 constexpr int kTimeoutMs = 20000;
 
 // Runs the event loop until done() holds or the time is up.
@@ -134,6 +134,7 @@ private:
 };
 
 struct PlayerRun {
+    QString error;
     double telemetry = -1.0;
     double loaded = -1.0;
     double firstFrame = -1.0;
@@ -156,14 +157,22 @@ PlayerRun measurePlayer(const QString& path, QSize* viewSize)
 
     QElapsedTimer clock;
     bool routeQueried = false;
+    QObject::connect(&document, &document::MyDocument::errorPresented, &document,
+                     [&](const QString& description) { run.error = description; });
     QObject::connect(&document, &document::MyDocument::telemetryApplied, &document,
-                     [&] { run.telemetry = clock.nsecsElapsed() / 1e6; });
+                     [&] {
+                         if (run.telemetry < 0.0)
+                             run.telemetry = clock.nsecsElapsed() / 1e6;
+                     });
     QObject::connect(&document, &document::MyDocument::selectedMovieDurationChanged, &document, [&](double d) {
         if (d > 0.0 && run.loaded < 0.0)
             run.loaded = clock.nsecsElapsed() / 1e6;
     });
     QObject::connect(document.movieView(), &views::MovieView::firstFrameDrawn, &document,
-                     [&] { run.firstFrame = clock.nsecsElapsed() / 1e6; });
+                     [&] {
+                         if (run.firstFrame < 0.0)
+                             run.firstFrame = clock.nsecsElapsed() / 1e6;
+                     });
     QObject::connect(bridge, &map::MapBridge::routeSent, &document, [&] {
         // Scripts run in order: once this answers, the route script has run in the page.
         bridge->evaluateForTesting(QStringLiteral("typeof route === 'undefined' ? -1 : route.length"),
@@ -173,7 +182,10 @@ PlayerRun measurePlayer(const QString& path, QSize* viewSize)
     clock.start();
     document.setSelectedPlaylistIndexes(document::PlaylistIndexes{QList<int>{0}});
     const bool expectsRoute = document.lastReading().routeScript.has_value();
-    waitFor([&] { return run.firstFrame >= 0.0 && run.loaded >= 0.0 && (!expectsRoute || run.route >= 0.0); });
+    waitFor([&] {
+        return !run.error.isEmpty()
+               || (run.firstFrame >= 0.0 && run.loaded >= 0.0 && (!expectsRoute || run.route >= 0.0));
+    });
     Q_UNUSED(routeQueried);
     document.setSelectedPlaylistIndexes(document::PlaylistIndexes{QList<int>{}});
     return run;
@@ -208,6 +220,11 @@ int runOpenBenchmark(const QString& path)
     std::vector<double> telemetry, loaded, firstFrame, route, bare;
     QSize viewSize(640, 360);
     // Both read the file once before anything is measured, so neither pays for a cold cache.
+    const PlayerRun warmUp = measurePlayer(absolute, &viewSize);
+    if (!warmUp.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(warmUp.error));
+        return 1;
+    }
     measureBare(absolute, viewSize);
     for (int i = 0; i < kRuns; ++i) {
         const PlayerRun run = measurePlayer(absolute, &viewSize);

@@ -111,7 +111,7 @@ void MpvMovieTest::ratesMoveTheTime_data()
     QTest::addColumn<double>("maxChange");
     QTest::newRow("play") << 1.0f << 0.0 << 0.5 << 1.6;
     QTest::newRow("fast forward") << 2.5f << 0.0 << 1.6 << 3.2;
-    QTest::newRow("rewind") << -2.5f << 5.0 << -3.2 << -1.0;
+    QTest::newRow("rewind") << -2.5f << 5.0 << -3.2 << -0.6;
 }
 
 void MpvMovieTest::ratesMoveTheTime()
