@@ -540,8 +540,12 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
     if (!url.isEmpty()) {
         if (mSelectedMovie && mSelectedMovie->url() == url)
             movie = mSelectedMovie;
-        else
+        else if (url.isLocalFile())
             movie = makeMovie(url);
+        else
+            // A playlist file names movie files; an address of anything else (a web
+            // address, a player protocol) is never handed to the player to fetch.
+            presentError(QStringLiteral("\"%1\" is not a movie file on this computer.").arg(url.toDisplayString()));
     }
     if (movie == mSelectedMovie.data())
         return;

@@ -446,6 +446,15 @@ void DocumentTest::failuresArePresented()
     QCOMPARE(h.text("fileLocation"), fixturePath("drive10.AVI"));
     QCOMPARE(int(tvx::telemetry::gGPSInfoList()->size()), 50);
 
+    // An item that names no local file is never opened.
+    h.document->addItems({PlaylistItem::playlistItemWithURL(QUrl(QStringLiteral("https://example.invalid/a.mov")))});
+    const int made = int(h.movies.size());
+    h.document->setSelectedPlaylistIndexes(rows({2}));
+    QCOMPARE(errors.count(), 3);
+    QVERIFY(h.document->lastPresentedError().contains(QStringLiteral("example.invalid")));
+    QCOMPARE(int(h.movies.size()), made);
+    QVERIFY(!h.document->selectedMovie());
+
     // With dialogs on, the error is a window-modal message box with that text.
     h.document->setPresentsErrorsInDialogs(true);
     h.document->movieWindow()->show();
