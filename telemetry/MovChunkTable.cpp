@@ -21,6 +21,22 @@ std::size_t lastStart(std::size_t windowSize, std::size_t margin)
     return windowSize >= margin ? windowSize - margin : 0;
 }
 
+struct NextTag {
+    const char (&tag)[5];
+    std::optional<std::size_t> at;
+    bool searched = false;
+
+    void update(const ByteWindow& tail, std::size_t from, std::size_t lastStart)
+    {
+        if (!searched || (at && *at < from)) {
+            at = tail.findTag(tag, from, lastStart);
+            searched = true;
+        }
+    }
+    explicit operator bool() const { return at.has_value(); }
+    std::size_t operator*() const { return *at; }
+};
+
 } // namespace
 
 uint32_t audioBytesFor(uint16_t channels, uint32_t rateValue)
@@ -47,10 +63,15 @@ MovChunkTable findMovChunks(const ByteWindow& tail)
     // longer list comes from damaged or nested counts and is cut there.
     const std::size_t maxEntries = w / 4;
 
+    // The next place of each type code at or after j. Only the one just used is looked for
+    // again: searching both afresh after every hit costs the rest of the window per hit,
+    // which a tail full of one code turns into seconds of a frozen window.
+    NextTag stsd{"stsd"};
+    NextTag stco{"stco"};
     std::size_t j = *soundHeader;
     while (j <= scanEnd) {
-        const auto stsd = tail.findTag("stsd", j, scanEnd);
-        const auto stco = tail.findTag("stco", j, scanEnd);
+        stsd.update(tail, j, scanEnd);
+        stco.update(tail, j, scanEnd);
         if (!stsd && !stco) {
             break;
         }
