@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 
 using namespace tvx::telemetry;
 using namespace tvx::telemetry::testing;
@@ -291,6 +292,61 @@ TEST(FixTimeCache, SameInstantsAsTheZoneAroundOffsetChanges)
     EXPECT_EQ(times.dateTime(2024, 5, 17, 10, 20, 30), fixDateTime(2024, 5, 17, 10, 20, 30));
     EXPECT_EQ(times.dateTime(2024, 5, 17, 10, 20, 30), fixDateTime(2024, 5, 17, 10, 20, 30));
     EXPECT_FALSE(times.dateTime(2024, 13, 17, 10, 20, 30).isValid());
+}
+
+// The fix times of a reading are made in the system zone: whatever TZ says, a cached time
+// must name the wall-clock time the fields give, at the instant Qt's own local time gives
+// (except where the zone repeats the hour: either of its instants names that time).
+TEST(FixTimeCache, AgreesWithLocalTimeUnderTheSystemZone)
+{
+    struct Day {
+        const char* tz;
+        int year, month, day;
+    };
+    const Day days[] = {
+        {"Europe/Berlin", 2026, 3, 29},     {"Europe/Berlin", 2026, 10, 25},
+        {"America/New_York", 2026, 3, 8},   {"America/New_York", 2026, 11, 1},
+        {"Australia/Sydney", 2026, 4, 5},   {"Australia/Sydney", 2026, 10, 4},
+        {"America/Santiago", 2026, 9, 6},   {"Asia/Tokyo", 2026, 3, 29},
+    };
+    const QByteArray savedTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    for (const Day& d : days) {
+        qputenv("TZ", d.tz);
+        tzset();
+        ASSERT_EQ(QTimeZone::systemTimeZoneId(), QByteArray(d.tz));
+        FixTimeCache times;  // the system zone, as a reading makes it
+        const QDate date(d.year, d.month, d.day);
+        for (int minuteOfDay = 0; minuteOfDay < 24 * 60; ++minuteOfDay) {
+            for (const int s : {0, 31, 59}) {
+                const QTime time(minuteOfDay / 60, minuteOfDay % 60, s);
+                const QDateTime local(date, time, Qt::LocalTime);
+                const QDateTime got = times.dateTime(uint32_t(d.year), uint32_t(d.month), uint32_t(d.day),
+                                                     uint32_t(time.hour()), uint32_t(time.minute()),
+                                                     uint32_t(time.second()));
+                const bool skipped = !local.isValid() || local.time() != time;
+                ASSERT_EQ(got.isValid(), !skipped) << d.tz << " " << qPrintable(time.toString());
+                if (skipped) {
+                    continue;
+                }
+                const QDateTime gotLocal = got.toLocalTime();
+                EXPECT_EQ(gotLocal.date(), date) << d.tz << " " << qPrintable(time.toString());
+                EXPECT_EQ(gotLocal.time(), time) << d.tz << " " << qPrintable(time.toString());
+                const bool repeated = QDateTime::fromSecsSinceEpoch(local.toSecsSinceEpoch() - 3600).time() == time
+                                   || QDateTime::fromSecsSinceEpoch(local.toSecsSinceEpoch() + 3600).time() == time;
+                if (!repeated) {
+                    EXPECT_EQ(got.toSecsSinceEpoch(), local.toSecsSinceEpoch())
+                        << d.tz << " " << qPrintable(time.toString());
+                }
+            }
+        }
+    }
+    if (hadTz) {
+        qputenv("TZ", savedTz);
+    } else {
+        qunsetenv("TZ");
+    }
+    tzset();
 }
 
 TEST(ConvertBinaryToNMEA, KeepsValidRecordsInInputOrderAndFillsTheirTime)
