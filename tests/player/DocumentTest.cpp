@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using tvx::document::DocumentController;
@@ -65,6 +66,19 @@ struct Harness {
         window->show();
         window->activateWindow();
         return QTest::qWaitForWindowActive(window);
+    }
+    // Presses key on the window until effect holds: other tests on the same display
+    // may take the focus away for a moment.
+    bool press(Qt::Key key, const std::function<bool()>& effect) const
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (!activate())
+                continue;
+            QTest::keyClick(document->movieWindow(), key);
+            if (QTest::qWaitFor(effect, 200))
+                return true;
+        }
+        return false;
     }
     FakeMovie* movie() const { return qobject_cast<FakeMovie*>(document->selectedMovie()); }
     Ui::MyDocument& ui() const { return *document->ui(); }
@@ -572,9 +586,8 @@ void DocumentTest::transportRates()
     // The property drives the button too.
     h.document->setSelectedMovieIsPlaying(false);
     QVERIFY(!play->isChecked());
-    QVERIFY(h.activate());
-    QTest::keyClick(h.document->movieWindow(), Qt::Key_Space);
-    QVERIFY(h.document->selectedMovieIsPlaying());
+    QVERIFY(h.press(Qt::Key_Space, [&] { return h.document->selectedMovieIsPlaying(); }));
+    QCOMPARE(movie->rate(), 1.0f);
 }
 
 void DocumentTest::muteAndVolume()
@@ -598,8 +611,7 @@ void DocumentTest::muteAndVolume()
     h.ui().muteButton->click();
     QVERIFY(!movie->muted());
     QCOMPARE(h.ui().volumeSlider->value(), 100);
-    QVERIFY(h.activate());
-    QTest::keyClick(h.document->movieWindow(), Qt::Key_Down);
+    QVERIFY(h.press(Qt::Key_Down, [&] { return h.ui().volumeSlider->value() != 100; }));
     QCOMPARE(h.ui().volumeSlider->value(), 90);
     QCOMPARE(movie->volume(), 0.9f);
 }
@@ -640,8 +652,7 @@ void DocumentTest::fullScreenShowsTheMovie()
     QVERIFY(h.ui().playButton->isVisible());
     QVERIFY(!h.ui().fileListBox->isVisible());
     QVERIFY(!h.ui().mapView->isVisible());
-    QTest::keyClick(window, Qt::Key_Escape);
-    QTRY_VERIFY(!window->isFullScreen());
+    QVERIFY(h.press(Qt::Key_Escape, [&] { return !window->isFullScreen(); }));
     QVERIFY(h.ui().fileListBox->isVisible());
     QVERIFY(h.ui().mapView->isVisible());
 }
@@ -669,8 +680,7 @@ void DocumentTest::positionIsAnnouncedOnlyByTheTick()
     // Moving the slider moves the movie.
     h.ui().movieSlider->setValue(2000);
     QCOMPARE(movie->currentTime(), 2.0);
-    QVERIFY(h.activate());
-    QTest::keyClick(h.document->movieWindow(), Qt::Key_Right);
+    QVERIFY(h.press(Qt::Key_Right, [&] { return movie->currentTime() != 2.0; }));
     QCOMPARE(movie->currentTime(), 7.0);
 }
 
@@ -744,12 +754,17 @@ void DocumentTest::changesMarkTheDocumentEdited()
     h.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI")});
     QVERIFY(!h.document->isDocumentEdited());
     h.ui().fileListTableView->selectRow(1);
-    h.document->copy();
-    QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(PlaylistItem::kPasteboardType)));
-    QCOMPARE(QApplication::clipboard()->mimeData()->text().trimmed(), QStringLiteral("drive10.AVI"));
-
     Harness other;
-    other.document->paste();
+    // The clipboard belongs to the whole display: another program may write to it between
+    // the copy and the paste, so try again a few times.
+    for (int attempt = 0; attempt < 5 && other.document->playlist().isEmpty(); ++attempt) {
+        h.document->copy();
+        const QMimeData* copied = QApplication::clipboard()->mimeData();
+        if (!copied->hasFormat(QString::fromLatin1(PlaylistItem::kPasteboardType)))
+            continue;
+        QCOMPARE(copied->text().trimmed(), QStringLiteral("drive10.AVI"));
+        other.document->paste();
+    }
     QCOMPARE(other.document->playlist().size(), 1);
     QCOMPARE(other.document->playlist().first().URL(), QUrl::fromLocalFile(fixturePath("drive10.AVI")));
     QVERIFY(other.document->isDocumentEdited());
