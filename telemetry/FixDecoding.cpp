@@ -103,33 +103,33 @@ void sortOrderInto(const uint8_t* counters, std::size_t n, bool sortOrder, uint3
         return;
     }
     // The unwrapper leaves its upper phase only on a counter of 0-15 and its lower phase
-    // only on one of 128-143. Started in a phase whose way out no counter offers, it never
-    // changes: each counter keeps one unwrapped value throughout, and n - 1 passes of
-    // exchanging neighbours strictly out of order are then a stable sort by that value.
-    const bool startsUpper = counters[0] >= 128;
-    const bool steady = std::none_of(counters, counters + n, [startsUpper](uint8_t c) {
-        return startsUpper ? c <= 15 : (c & 0xF0) == 0x80;
-    });
-    if (steady) {
-        const uint32_t lowBase = startsUpper ? 0 : 256;
-        // Unwrapped values are below 512; with the position in the low half, a plain
-        // sort of the packed pairs keeps equal values in their order.
-        for (std::size_t i = 0; i < n; ++i) {
-            const uint32_t c = counters[i];
-            const uint32_t value = c >= 128 ? c : c + lowBase;
-            packed[i] = (uint64_t{sortOrder ? value : 511 - value} << 32) | i;
-        }
-        std::sort(packed, packed + n);
-        for (std::size_t i = 0; i < n; ++i) {
-            from[i] = static_cast<uint32_t>(packed[i]);
-        }
-        return;
-    }
-
+    // only on one of 128-143. Once it is in a phase whose way out no counter of the list
+    // offers, it never changes again: each counter keeps one unwrapped value from then on.
+    // The passes still to come, with bounds last down to 1, are then a whole exchange sort
+    // of entries 0 to last by fixed values, which leaves them stably sorted by those
+    // values; the entries after last are already where the passes before left them.
+    const bool anyUpTo15 = std::any_of(counters, counters + n, [](uint8_t c) { return c <= 15; });
+    const bool any128To143 = std::any_of(counters, counters + n, [](uint8_t c) { return (c & 0xF0) == 0x80; });
     std::copy(counters, counters + n, sorted);
     SequenceUnwrapper unwrapper;
     unwrapper.start(sorted[0]);
     for (std::size_t last = n - 1; last >= 1; --last) {
+        if (unwrapper.isSettledFor(anyUpTo15, any128To143)) {
+            // With the position in the low half, a plain sort of the packed pairs keeps
+            // equal values in their order.
+            for (std::size_t i = 0; i <= last; ++i) {
+                const auto value = static_cast<uint32_t>(unwrapper.settledValue(sorted[i]));
+                packed[i] = (uint64_t{sortOrder ? value : UINT32_MAX - value} << 32) | i;
+            }
+            std::sort(packed, packed + last + 1);
+            for (std::size_t k = 0; k <= last; ++k) {
+                packed[k] = (uint64_t{from[static_cast<uint32_t>(packed[k])]} << 32);
+            }
+            for (std::size_t k = 0; k <= last; ++k) {
+                from[k] = static_cast<uint32_t>(packed[k] >> 32);
+            }
+            return;
+        }
         // The entry carried up the pass stays in registers; each step leaves the smaller
         // (or, falling, the larger) of the two behind. Selects, not branches: whether
         // neighbours change places is unpredictable.

@@ -27,6 +27,18 @@ public:
         return counter + (counter >= 128 ? mHighBase : mLowBase);
     }
 
+    // True when no counter of the given kinds can change the state any more: in the upper
+    // phase without a counter of 0-15, in the lower phase without one of 128-143.
+    bool isSettledFor(bool anyCounterUpTo15, bool anyCounter128To143) const
+    {
+        return mUpperPhase ? !anyCounterUpTo15 : !anyCounter128To143;
+    }
+    // The value feeding counter would answer while the state is settled.
+    int32_t settledValue(uint8_t counter) const
+    {
+        return counter + (counter >= 128 ? mHighBase : mLowBase);
+    }
+
 private:
     bool mUpperPhase = false;
     int32_t mLowBase = 0;
