@@ -129,7 +129,6 @@ void MpvMovie::renderContextAttached()
     if (!mFileLoadStarted)
         startLoading();
 }
-
 void MpvMovie::drainEventsQueued()
 {
     QPointer<MpvMovie> self(this);

@@ -69,6 +69,10 @@ void MovieView::setMovie(playback::Movie* movie)
 void MovieView::initializeGL()
 {
     mGlReady = true;
+    // The widget's context can be replaced (a move to another screen): mpv's objects live
+    // in the old one and go with it; initializeGL then makes them anew.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MovieView::freeRenderContext,
+            Qt::DirectConnection);
     if (mMpvMovie && !mRender)
         createRenderContext();
 }

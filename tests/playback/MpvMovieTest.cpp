@@ -54,6 +54,7 @@ private slots:
     void failedOpensAreReported_data();
     void failedOpensAreReported();
     void rendersIntoTheView();
+    void keepsDrawingInAnotherWindow();
 
 private:
     QTemporaryDir mDir;
@@ -291,6 +292,37 @@ void MpvMovieTest::rendersIntoTheView()
     QCOMPARE(view.movie(), nullptr);
     view.update();
     QTest::qWait(100);
+}
+
+void MpvMovieTest::keepsDrawingInAnotherWindow()
+{
+    QWidget first;
+    first.resize(320, 240);
+    auto* view = new tvx::views::MovieView(&first);
+    view->resize(320, 240);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    MpvMovie movie(QUrl::fromLocalFile(mMov));
+    view->setMovie(&movie);
+    QVERIFY(waitLoaded(movie));
+    movie.setRate(1.0f);
+    QTRY_VERIFY(view->framesDrawn() > 3);
+    // A new top-level window gives the view a new OpenGL context.
+    QWidget second;
+    second.resize(320, 240);
+    view->setParent(&second);
+    view->show();
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    const int before = view->framesDrawn();
+    QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > before + 3, 5000);
+    const QImage shot = view->grabFramebuffer();
+    bool coloured = false;
+    for (int y = 0; y < shot.height() && !coloured; y += 7)
+        for (int x = 0; x < shot.width() && !coloured; x += 7)
+            coloured = qGray(shot.pixel(x, y)) > 40;
+    QVERIFY(coloured);
+    view->setMovie(nullptr);
 }
 
 QTEST_MAIN(MpvMovieTest)
