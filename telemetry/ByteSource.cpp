@@ -33,6 +33,26 @@ std::optional<ByteWindow> ByteSource::windowUpTo(uint64_t offset, std::size_t ma
     return window(offset, left < maxLength ? static_cast<std::size_t>(left) : maxLength);
 }
 
+bool ByteSource::refill(ByteWindow& window, uint64_t offset, std::size_t length) const
+{
+    const uint64_t total = size();
+    if (offset > total || length > total - offset) {
+        return false;
+    }
+    char* out = window.resizeForRead(length);
+    return length == 0 || readExactly(offset, out, length);
+}
+
+bool ByteSource::refillUpTo(ByteWindow& window, uint64_t offset, std::size_t maxLength) const
+{
+    const uint64_t total = size();
+    if (offset > total) {
+        return false;
+    }
+    const uint64_t left = total - offset;
+    return refill(window, offset, left < maxLength ? static_cast<std::size_t>(left) : maxLength);
+}
+
 std::optional<ByteWindow> ByteSource::tail(std::size_t maxLength) const
 {
     const uint64_t total = size();

@@ -22,6 +22,11 @@ public:
     std::optional<ByteWindow> window(uint64_t offset, std::size_t length) const;
     // Up to maxLength bytes at offset, fewer where the source ends first.
     std::optional<ByteWindow> windowUpTo(uint64_t offset, std::size_t maxLength) const;
+    // The same into a window whose storage is used again, so a reader that reads block
+    // after block allocates once; false (the window's bytes undefined) where the above
+    // give nullopt.
+    bool refillUpTo(ByteWindow& window, uint64_t offset, std::size_t maxLength) const;
+    bool refill(ByteWindow& window, uint64_t offset, std::size_t length) const;
     // The last maxLength bytes (the whole source when it is shorter).
     std::optional<ByteWindow> tail(std::size_t maxLength) const;
     // Why the last read failed.

@@ -8,6 +8,12 @@ namespace tvx::telemetry {
 
 ByteWindow::ByteWindow(QByteArray bytes) : mBytes(std::move(bytes)) {}
 
+char* ByteWindow::resizeForRead(std::size_t length)
+{
+    mBytes.resize(static_cast<qsizetype>(length));
+    return mBytes.data();
+}
+
 bool ByteWindow::contains(std::size_t pos, std::size_t length) const
 {
     return pos <= size() && length <= size() - pos;

@@ -184,7 +184,7 @@ void gpsNMEADataBubbleSort(GpsInfoList& list, bool sortOrder)
     list = std::move(sorted);
 }
 
-GpsInfoList newestValidFixes(const std::vector<GPS_BINARY_INFO>& stored, std::size_t count,
+GpsInfoList newestValidFixes(std::span<const GPS_BINARY_INFO> stored, std::size_t count,
                              FixTimeCache& times)
 {
     const std::size_t n = std::min(stored.size(), kRecordsPerBlock);

@@ -6,6 +6,7 @@
 #include <QTimeZone>
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace tvx::telemetry {
@@ -68,7 +69,7 @@ std::vector<uint32_t> bubbleSortOrder(const std::vector<uint8_t>& counters, bool
 // The count newest valid fixes of a block (with their dateTime), oldest first: the same
 // records as the last count entries of convertBinaryToNMEA sorted rising, without
 // decoding the records that would not be among them.
-GpsInfoList newestValidFixes(const std::vector<GPS_BINARY_INFO>& stored, std::size_t count,
+GpsInfoList newestValidFixes(std::span<const GPS_BINARY_INFO> stored, std::size_t count,
                              FixTimeCache& times);
 
 } // namespace tvx::telemetry

@@ -10,6 +10,9 @@
 #include "telemetry/MovChunkTable.h"
 #include "telemetry/ReadingSteps.h"
 
+#include <algorithm>
+#include <array>
+
 namespace tvx::telemetry {
 namespace {
 
@@ -17,53 +20,69 @@ constexpr std::size_t kBlockSize = 1580;  // 30 records and the G-sensor trailer
 constexpr std::size_t kGSensorOffset = 1560;
 
 // Skip lengths the recorder writes are small: one read from the skip length on usually
-// takes in the whole block as well.
+// takes in the whole block as well. The first read of a block reaches as far as the
+// longest skip seen so far in the reading (at most this), so it costs little more than the
+// block itself.
 constexpr std::size_t kLikelySkip = 256;
 constexpr std::size_t kSkipToBlock = 46;  // from the skip length field to the block, plus the skip
 
 struct Block {
-    std::vector<GPS_BINARY_INFO> records;
+    std::array<GPS_BINARY_INFO, kRecordsPerBlock> records{};
     GSENSOR_INFO sample;
 };
 
-Block blockFrom(const ByteWindow& bytes, std::size_t at)
+void fillBlock(const ByteWindow& bytes, std::size_t at, Block& block)
 {
-    Block block;
-    block.records.reserve(kRecordsPerBlock);
+    // The caller has checked that the whole block lies in bytes.
     for (std::size_t r = 0; r < kRecordsPerBlock; ++r) {
-        if (const auto record = bytes.record(at + r * kStoredRecordSize)) {
-            block.records.push_back(*record);
-        }
+        block.records[r] = bytes.record(at + r * kStoredRecordSize).value_or(GPS_BINARY_INFO{});
     }
     const auto x = bytes.le32(at + kGSensorOffset);
     const auto y = bytes.le32(at + kGSensorOffset + 4);
     const auto z = bytes.le32(at + kGSensorOffset + 8);
     block.sample = gsensorFromCounts(x.value_or(255), y.value_or(255), z.value_or(255));
-    return block;
 }
 
-// The block behind one sound chunk; nullopt when the chunk's skip length or the block
-// lies outside the file, so the damaged chunk is dropped.
-std::optional<Block> readBlock(const ByteSource& source, const MovChunk& chunk)
-{
-    // Positions are 32-bit sums, as the recorder writes them.
-    const uint32_t skipAt = chunk.offset + chunk.audioBytes + 2u;
-    const auto head = source.windowUpTo(skipAt, kSkipToBlock + kLikelySkip + kBlockSize);
-    const auto skip = head ? head->be16(0) : std::nullopt;
-    if (!skip) {
-        return std::nullopt;
+// Reads the blocks of one reading with one buffer.
+class BlockReader {
+public:
+    explicit BlockReader(const ByteSource& source) : mSource(source) {}
+
+    // The block behind one sound chunk; false when the chunk's skip length or the block
+    // lies outside the file, so the damaged chunk is dropped.
+    bool read(const MovChunk& chunk, Block& block)
+    {
+        // Positions are 32-bit sums, as the recorder writes them.
+        const uint32_t skipAt = chunk.offset + chunk.audioBytes + 2u;
+        const std::size_t reach = mAnySkip ? mLongestSkip : kLikelySkip;
+        if (!mSource.refillUpTo(mBytes, skipAt, kSkipToBlock + reach + kBlockSize)) {
+            return false;
+        }
+        const auto skip = mBytes.be16(0);
+        if (!skip) {
+            return false;
+        }
+        mLongestSkip = std::max<std::size_t>(mAnySkip ? mLongestSkip : 0, std::min<std::size_t>(*skip, kLikelySkip));
+        mAnySkip = true;
+        const uint32_t blockAt = chunk.offset + chunk.audioBytes + 48u + *skip;
+        const std::size_t inHead = kSkipToBlock + *skip;
+        if (uint64_t{skipAt} + inHead == blockAt && mBytes.contains(inHead, kBlockSize)) {
+            fillBlock(mBytes, inHead, block);
+            return true;
+        }
+        if (!mSource.refill(mBytes, blockAt, kBlockSize)) {
+            return false;
+        }
+        fillBlock(mBytes, 0, block);
+        return true;
     }
-    const uint32_t blockAt = chunk.offset + chunk.audioBytes + 48u + *skip;
-    const std::size_t inHead = kSkipToBlock + *skip;
-    if (uint64_t{skipAt} + inHead == blockAt && head->contains(inHead, kBlockSize)) {
-        return blockFrom(*head, inHead);
-    }
-    const auto bytes = source.window(blockAt, kBlockSize);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return blockFrom(*bytes, 0);
-}
+
+private:
+    const ByteSource& mSource;
+    ByteWindow mBytes;
+    bool mAnySkip = false;
+    std::size_t mLongestSkip = 0;  // of the skips read, at most kLikelySkip
+};
 
 TelemetryReading readMov(const ByteSource& source, ReaderState& state)
 {
@@ -83,14 +102,15 @@ TelemetryReading readMov(const ByteSource& source, ReaderState& state)
     bool anyValidRecord = false;
     fixes.reserve(table.chunks.size() * kFixesPerBlock);
     samples.reserve(table.chunks.size());
+    BlockReader blocks(source);
+    Block block;
     for (const MovChunk& chunk : table.chunks) {
-        const auto block = readBlock(source, chunk);
-        if (!block) {
+        if (!blocks.read(chunk, block)) {
             continue;
         }
-        samples.push_back(block->sample);
+        samples.push_back(block.sample);
         // Decoding the block and sorting it oldest first; only its five newest are used.
-        const GpsInfoList newest = newestValidFixes(block->records, kFixesPerBlock, times);
+        const GpsInfoList newest = newestValidFixes(block.records, kFixesPerBlock, times);
         anyValidRecord = anyValidRecord || !newest.empty();
         takeBlockFixes(newest, state, reference, fixes);
     }

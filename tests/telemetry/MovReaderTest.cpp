@@ -397,3 +397,36 @@ TEST(MovReader, ShortAndEmptyFiles)
     EXPECT_TRUE(empty.mapCalls.empty());
     EXPECT_FALSE(empty.errorString.isEmpty());
 }
+
+// A block is first read as far as the longest skip seen before it; a longer skip, one past
+// any guess, must still be read whole.
+TEST(MovReader, SkipLengthsOfEveryKindFindTheirBlocks)
+{
+    const std::vector<std::vector<uint16_t>> runs = {
+        {0, 0, 0},
+        {3, 200, 3, 255, 256, 257},
+        {300, 5, 4000, 65535, 0},
+        {131, 12, 49, 86, 123, 20},
+    };
+    for (const auto& skips : runs) {
+        std::vector<int> newest;
+        for (std::size_t k = 0; k < skips.size(); ++k) {
+            newest.push_back(static_cast<int>(4 + 5 * k));
+        }
+        MovBuilder builder = withBlocks(newest);
+        for (std::size_t k = 0; k < skips.size(); ++k) {
+            builder.blocks[k].skip = skips[k];
+            builder.blocks[k].gx = static_cast<uint32_t>(k);
+        }
+        const TelemetryReading reading = read(builder.build().bytes);
+        ASSERT_EQ(reading.outcome, ReadingOutcome::Telemetry) << "skips from " << skips[0];
+        std::vector<int> expected(5 * skips.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        EXPECT_EQ(countersOf(reading.fixes), expected) << "skips from " << skips[0];
+        ASSERT_TRUE(reading.gsensor);
+        ASSERT_EQ(reading.gsensor->size(), skips.size());
+        for (std::size_t k = 0; k < skips.size(); ++k) {
+            EXPECT_EQ((*reading.gsensor)[k].gsX, static_cast<float>(k) / 64.0f) << "block " << k;
+        }
+    }
+}
