@@ -34,11 +34,13 @@ public:
     std::optional<uint32_t> le32(std::size_t pos) const;
     std::optional<GPS_BINARY_INFO> record(std::size_t pos) const;
 
+    // The length bytes at pos; nullopt unless all lie inside the window.
+    std::optional<QByteArrayView> bytesAt(std::size_t pos, std::size_t length) const;
+
     // length bytes of storage to read into, keeping what was allocated before.
     char* resizeForRead(std::size_t length);
 
 private:
-    std::optional<QByteArrayView> bytesAt(std::size_t pos, std::size_t length) const;
 
     QByteArray mBytes;
 };

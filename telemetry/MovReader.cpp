@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace tvx::telemetry {
 namespace {
@@ -33,9 +34,12 @@ struct Block {
 
 void fillBlock(const ByteWindow& bytes, std::size_t at, Block& block)
 {
-    // The caller has checked that the whole block lies in bytes.
-    for (std::size_t r = 0; r < kRecordsPerBlock; ++r) {
-        block.records[r] = bytes.record(at + r * kStoredRecordSize).value_or(GPS_BINARY_INFO{});
+    // The records lie back to back exactly as the array holds them.
+    static_assert(sizeof(block.records) == kRecordsPerBlock * kStoredRecordSize);
+    if (const auto records = bytes.bytesAt(at, sizeof(block.records))) {
+        std::memcpy(block.records.data(), records->data(), sizeof(block.records));
+    } else {
+        block.records.fill(GPS_BINARY_INFO{});
     }
     const auto x = bytes.le32(at + kGSensorOffset);
     const auto y = bytes.le32(at + kGSensorOffset + 4);

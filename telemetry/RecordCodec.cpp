@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tvx::telemetry {
 namespace {
 constexpr std::size_t kFirstRangeEnd = 28;  // bytes 0-27 use key 1, bytes 28-51 key 2
@@ -23,21 +27,44 @@ bool validateChecksum(GPS_BINARY_INFO record)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
     // A is the sum of the bytes; B, the sum of A after each byte, counts byte i (50 - i)
-    // times. Both modulo 256, so byte arithmetic; as independent sums over a fixed count
-    // of bytes the compiler can add many bytes at once.
-    uint8_t a = 0;
-    uint8_t b = 0;
+    // times. Both are wanted modulo 256 only, so they are plain weighted sums of a fixed
+    // run of bytes, which lets the first 48 bytes be added 16 at a time.
+    uint32_t a = 0;
+    uint32_t b = 0;
     constexpr std::size_t kWholeRun = 48;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;      // of the bytes, in two 64-bit halves per load
+    __m128i weighted = zero;  // of byte times weight, in four 32-bit lanes
+    for (std::size_t at = 0; at < kWholeRun; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(v, zero));
+        // Weights 50 - i for the 16 bytes from at, as 16-bit lanes (at most 50 x 255 x 2 per
+        // pair, far inside the 32-bit sums).
+        const auto w = [at](int k) { return static_cast<short>(kCheckedBytes - at - static_cast<std::size_t>(k)); };
+        const __m128i wLow = _mm_setr_epi16(w(0), w(1), w(2), w(3), w(4), w(5), w(6), w(7));
+        const __m128i wHigh = _mm_setr_epi16(w(8), w(9), w(10), w(11), w(12), w(13), w(14), w(15));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), wLow));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), wHigh));
+    }
+    a = static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    weighted = _mm_add_epi32(weighted, _mm_srli_si128(weighted, 8));
+    weighted = _mm_add_epi32(weighted, _mm_srli_si128(weighted, 4));
+    b = static_cast<uint32_t>(_mm_cvtsi128_si32(weighted));
+#else
     for (std::size_t i = 0; i < kWholeRun; ++i) {
-        a = static_cast<uint8_t>(a + bytes[i]);
-        b = static_cast<uint8_t>(b + static_cast<uint8_t>((kCheckedBytes - i) * bytes[i]));
+        a += bytes[i];
+        b += static_cast<uint32_t>(kCheckedBytes - i) * bytes[i];
     }
+#endif
     for (std::size_t i = kWholeRun; i < kCheckedBytes; ++i) {
-        a = static_cast<uint8_t>(a + bytes[i]);
-        b = static_cast<uint8_t>(b + static_cast<uint8_t>((kCheckedBytes - i) * bytes[i]));
+        a += bytes[i];
+        b += static_cast<uint32_t>(kCheckedBytes - i) * bytes[i];
     }
-    const auto expected50 = static_cast<uint8_t>(255 - static_cast<uint8_t>(a + b));
-    return bytes[51] == b && bytes[50] == expected50;
+    const auto a8 = static_cast<uint8_t>(a);
+    const auto b8 = static_cast<uint8_t>(b);
+    const auto expected50 = static_cast<uint8_t>(255 - static_cast<uint8_t>(a8 + b8));
+    return bytes[51] == b8 && bytes[50] == expected50;
 }
 
 GPS_BINARY_INFO descramble(GPS_BINARY_INFO stored)

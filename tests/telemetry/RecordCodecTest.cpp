@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <random>
 
 using namespace tvx::telemetry;
 using namespace tvx::telemetry::testing;
@@ -383,4 +384,29 @@ TEST(ConvertBinaryToNMEA, KeepsValidRecordsInInputOrderAndFillsTheirTime)
     EXPECT_EQ(odd[0].latitude, 2500.0f);
 
     EXPECT_TRUE(convertBinaryToNMEA(std::vector<GPS_BINARY_INFO>(30, GPS_BINARY_INFO{})).empty());
+}
+
+// The check as defined, two running sums byte by byte, against the validator on records
+// of any content: every record made to match passes, and any one changed bit fails.
+TEST(Checksum, MatchesTheRunningSumsOnAnyRecord)
+{
+    std::mt19937 random(52);
+    for (int round = 0; round < 20000; ++round) {
+        unsigned char bytes[52];
+        uint8_t a = 0;
+        uint8_t b = 0;
+        for (int i = 0; i < 50; ++i) {
+            bytes[i] = static_cast<unsigned char>(round % 7 == 0 ? 0xFF - random() % 3 : random());
+            a = static_cast<uint8_t>(a + bytes[i]);
+            b = static_cast<uint8_t>(b + a);
+        }
+        bytes[50] = static_cast<unsigned char>(255 - static_cast<uint8_t>(a + b));
+        bytes[51] = b;
+        GPS_BINARY_INFO record{};
+        std::memcpy(&record, bytes, 52);
+        ASSERT_TRUE(validateChecksum(record)) << "round " << round;
+        bytes[random() % 52] ^= static_cast<unsigned char>(1u << (random() % 8));
+        std::memcpy(&record, bytes, 52);
+        ASSERT_FALSE(validateChecksum(record)) << "round " << round;
+    }
 }
