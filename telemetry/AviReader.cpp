@@ -8,6 +8,7 @@
 #include "telemetry/ReadingSteps.h"
 #include "telemetry/RecordCodec.h"
 #include "telemetry/ReferencePosition.h"
+#include "telemetry/SourceReaders.h"
 
 namespace tvx::telemetry {
 namespace {
@@ -43,16 +44,17 @@ std::vector<int64_t> findRecordPositions(const ByteWindow& tail)
     return positions;
 }
 
-std::optional<GPS_BINARY_INFO> readRecord(const ByteSource& source, int64_t position)
+ByteSource::Refill readRecord(const ByteSource& source, int64_t position, ByteWindow& bytes)
 {
     if (position < 0) {
-        return std::nullopt;
+        return ByteSource::Refill::Outside;
     }
-    const auto bytes = source.window(static_cast<uint64_t>(position), kStoredRecordSize);
-    return bytes ? bytes->record(0) : std::nullopt;
+    return source.refill(bytes, static_cast<uint64_t>(position), kStoredRecordSize);
 }
 
-TelemetryReading readAvi(const ByteSource& source)
+} // namespace
+
+TelemetryReading readAviTelemetryFromSource(const ByteSource& source)
 {
     const auto tail = source.tail(kTailWindowSize);
     if (!tail || tail->isEmpty()) {
@@ -71,9 +73,15 @@ TelemetryReading readAvi(const ByteSource& source)
     // Before the first record that passes, a slot holds a fix marked not valid.
     GPS_NMEA_INFO work;
     bool decodedAny = false;
+    ByteWindow bytes;
     for (const int64_t position : positions) {
         // A record outside the file counts as one that fails its check: the slot repeats.
-        const auto stored = readRecord(source, position);
+        // A read that fails is no such record: it would show a drive that is not the file's.
+        const auto read = readRecord(source, position, bytes);
+        if (read == ByteSource::Refill::Failed) {
+            return unreadableReading("avi", source.lastError());
+        }
+        const auto stored = read == ByteSource::Refill::Done ? bytes.record(0) : std::nullopt;
         if (stored && validateChecksum(*stored)) {
             work = decodeRecord(descramble(*stored));
             decodedAny = true;
@@ -93,8 +101,6 @@ TelemetryReading readAvi(const ByteSource& source)
     return reading;
 }
 
-} // namespace
-
 TelemetryReading readAviTelemetry(const QString& path)
 {
     QString error;
@@ -102,12 +108,12 @@ TelemetryReading readAviTelemetry(const QString& path)
     if (!file) {
         return unreadableReading("avi", error);
     }
-    return readAvi(*file);
+    return readAviTelemetryFromSource(*file);
 }
 
 TelemetryReading readAviTelemetryFromBytes(const QByteArray& file)
 {
-    return readAvi(MemorySource(file));
+    return readAviTelemetryFromSource(MemorySource(file));
 }
 
 } // namespace tvx::telemetry

@@ -33,21 +33,21 @@ std::optional<ByteWindow> ByteSource::windowUpTo(uint64_t offset, std::size_t ma
     return window(offset, left < maxLength ? static_cast<std::size_t>(left) : maxLength);
 }
 
-bool ByteSource::refill(ByteWindow& window, uint64_t offset, std::size_t length) const
+ByteSource::Refill ByteSource::refill(ByteWindow& window, uint64_t offset, std::size_t length) const
 {
     const uint64_t total = size();
     if (offset > total || length > total - offset) {
-        return false;
+        return Refill::Outside;
     }
     char* out = window.resizeForRead(length);
-    return length == 0 || readExactly(offset, out, length);
+    return length == 0 || readExactly(offset, out, length) ? Refill::Done : Refill::Failed;
 }
 
-bool ByteSource::refillUpTo(ByteWindow& window, uint64_t offset, std::size_t maxLength) const
+ByteSource::Refill ByteSource::refillUpTo(ByteWindow& window, uint64_t offset, std::size_t maxLength) const
 {
     const uint64_t total = size();
     if (offset > total) {
-        return false;
+        return Refill::Outside;
     }
     const uint64_t left = total - offset;
     return refill(window, offset, left < maxLength ? static_cast<std::size_t>(left) : maxLength);

@@ -9,6 +9,7 @@
 #include "telemetry/MovBlockFixes.h"
 #include "telemetry/MovChunkTable.h"
 #include "telemetry/ReadingSteps.h"
+#include "telemetry/SourceReaders.h"
 
 #include <algorithm>
 #include <array>
@@ -52,19 +53,20 @@ class BlockReader {
 public:
     explicit BlockReader(const ByteSource& source) : mSource(source) {}
 
-    // The block behind one sound chunk; false when the chunk's skip length or the block
+    // The block behind one sound chunk; Outside when the chunk's skip length or the block
     // lies outside the file, so the damaged chunk is dropped.
-    bool read(const MovChunk& chunk, Block& block)
+    ByteSource::Refill read(const MovChunk& chunk, Block& block)
     {
         // Positions are 32-bit sums, as the recorder writes them.
         const uint32_t skipAt = chunk.offset + chunk.audioBytes + 2u;
         const std::size_t reach = mAnySkip ? mLongestSkip : kLikelySkip;
-        if (!mSource.refillUpTo(mBytes, skipAt, kSkipToBlock + reach + kBlockSize)) {
-            return false;
+        const auto head = mSource.refillUpTo(mBytes, skipAt, kSkipToBlock + reach + kBlockSize);
+        if (head != ByteSource::Refill::Done) {
+            return head;
         }
         const auto skip = mBytes.be16(0);
         if (!skip) {
-            return false;
+            return ByteSource::Refill::Outside;
         }
         mLongestSkip = std::max<std::size_t>(mAnySkip ? mLongestSkip : 0, std::min<std::size_t>(*skip, kLikelySkip));
         mAnySkip = true;
@@ -72,13 +74,13 @@ public:
         const std::size_t inHead = kSkipToBlock + *skip;
         if (uint64_t{skipAt} + inHead == blockAt && mBytes.contains(inHead, kBlockSize)) {
             fillBlock(mBytes, inHead, block);
-            return true;
+            return ByteSource::Refill::Done;
         }
-        if (!mSource.refill(mBytes, blockAt, kBlockSize)) {
-            return false;
+        const auto whole = mSource.refill(mBytes, blockAt, kBlockSize);
+        if (whole == ByteSource::Refill::Done) {
+            fillBlock(mBytes, 0, block);
         }
-        fillBlock(mBytes, 0, block);
-        return true;
+        return whole;
     }
 
 private:
@@ -88,8 +90,12 @@ private:
     std::size_t mLongestSkip = 0;  // of the skips read, at most kLikelySkip
 };
 
-TelemetryReading readMov(const ByteSource& source, ReaderState& state)
+} // namespace
+
+TelemetryReading readMovTelemetryFromSource(const ByteSource& source, ReaderState& callerState)
 {
+    // An unreadable file leaves the caller's state as it was.
+    ReaderState state = callerState;
     const auto tail = source.tail(kTailWindowSize);
     if (!tail || tail->isEmpty()) {
         return unreadableReading("mov", tail ? QStringLiteral("The file is empty") : source.lastError());
@@ -109,7 +115,13 @@ TelemetryReading readMov(const ByteSource& source, ReaderState& state)
     BlockReader blocks(source);
     Block block;
     for (const MovChunk& chunk : table.chunks) {
-        if (!blocks.read(chunk, block)) {
+        const auto read = blocks.read(chunk, block);
+        if (read == ByteSource::Refill::Failed) {
+            // A read error is no damaged chunk to skip: every later fix would be shown a
+            // second early for each block lost, so nothing of this reading is used.
+            return unreadableReading("mov", source.lastError());
+        }
+        if (read != ByteSource::Refill::Done) {
             continue;
         }
         samples.push_back(block.sample);
@@ -118,6 +130,7 @@ TelemetryReading readMov(const ByteSource& source, ReaderState& state)
         anyValidRecord = anyValidRecord || !newest.empty();
         takeBlockFixes(newest, state, reference, fixes);
     }
+    callerState = state;
     if (samples.empty() || !anyValidRecord) {
         // Every block lay outside the file, or not one record passed its check: the bytes
         // behind the sound chunks of an ordinary movie, not a recorder's telemetry. Its
@@ -135,8 +148,6 @@ TelemetryReading readMov(const ByteSource& source, ReaderState& state)
     return reading;
 }
 
-} // namespace
-
 TelemetryReading readMovTelemetry(const QString& path, ReaderState& state)
 {
     QString error;
@@ -144,12 +155,12 @@ TelemetryReading readMovTelemetry(const QString& path, ReaderState& state)
     if (!file) {
         return unreadableReading("mov", error);
     }
-    return readMov(*file, state);
+    return readMovTelemetryFromSource(*file, state);
 }
 
 TelemetryReading readMovTelemetryFromBytes(const QByteArray& file, ReaderState& state)
 {
-    return readMov(MemorySource(file), state);
+    return readMovTelemetryFromSource(MemorySource(file), state);
 }
 
 } // namespace tvx::telemetry

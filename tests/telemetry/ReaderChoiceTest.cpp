@@ -1,12 +1,15 @@
 #include "TelemetryFixtures.h"
 
 #include "telemetry/Readers.h"
+#include "telemetry/SourceReaders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -135,6 +138,86 @@ TEST(ReaderChoice, UnreadableFilesSayWhyAndTouchNothing)
             EXPECT_EQ(reading.errorString.toStdString(), c.error);
         } else {
             EXPECT_FALSE(reading.errorString.isEmpty());
+        }
+    }
+}
+
+namespace {
+
+// The bytes of a file whose reads fail where they touch one position, as a bad sector does.
+class FailingSource final : public ByteSource {
+public:
+    FailingSource(QByteArray bytes, qsizetype badByte) : mBytes(std::move(bytes)), mBadByte(badByte) {}
+    uint64_t size() const override { return static_cast<uint64_t>(mBytes.size()); }
+    QString lastError() const override { return QStringLiteral("Input/output error"); }
+
+protected:
+    bool readExactly(uint64_t offset, char* out, std::size_t length) const override
+    {
+        const auto bad = static_cast<uint64_t>(mBadByte);
+        if (bad >= offset && bad < offset + length) {
+            return false;
+        }
+        std::memcpy(out, mBytes.constData() + offset, length);
+        return true;
+    }
+
+private:
+    QByteArray mBytes;
+    qsizetype mBadByte;
+};
+
+} // namespace
+
+// A read error is not a damaged part of the file to skip: a lost block or record would
+// shift every later fix against the movie, so the reading reports the error instead.
+TEST(ReaderChoice, ReadErrorsMakeTheReadingUnreadable)
+{
+    MovBuilder builder;
+    for (const int newest : {4, 9, 14}) {
+        builder.blocks.push_back(MovBlock{blockRecords(static_cast<uint8_t>(newest))});
+    }
+    builder.paddingBeforeTables = 512000;  // the blocks lie before the tail window
+    const MovFile mov = builder.build();
+    AviBuilder aviBuilder;
+    for (const uint8_t counter : {1, 2, 3}) {
+        PlainFix fix;
+        fix.sequenceNumber = counter;
+        aviBuilder.entries.push_back({encodeRecord(fix)});
+    }
+    QByteArray avi = aviBuilder.build();
+    avi.insert(avi.indexOf("idx1"), QByteArray(512000, '\0'));  // the records lie before the tail window
+    PlainFix second;
+    second.sequenceNumber = 2;
+    const qsizetype secondRecord = avi.indexOf(encodeRecord(second));
+    ASSERT_GE(secondRecord, 0);
+
+    struct Case {
+        const char* name;
+        bool isMov;
+        qsizetype badByte;
+        ReadingOutcome outcome;
+    };
+    const Case cases[] = {
+        {"mov_past_the_end", true, mov.bytes.size() + 1, ReadingOutcome::Telemetry},
+        {"mov_before_the_blocks", true, 0, ReadingOutcome::Telemetry},
+        {"mov_second_block", true, static_cast<qsizetype>(mov.blockPositions[1] + 700), ReadingOutcome::Unreadable},
+        {"mov_last_skip_length", true, static_cast<qsizetype>(mov.blockPositions[2] - 46), ReadingOutcome::Unreadable},
+        {"mov_tables", true, mov.bytes.size() - 1, ReadingOutcome::Unreadable},
+        {"avi_second_record", false, secondRecord + 51, ReadingOutcome::Unreadable},
+        {"avi_past_the_records", false, avi.size() + 1, ReadingOutcome::Telemetry},
+    };
+    for (const Case& c : cases) {
+        ReaderState state;
+        state.previousSequenceNumber = 17;
+        const TelemetryReading reading =
+            c.isMov ? readMovTelemetryFromSource(FailingSource(mov.bytes, c.badByte), state)
+                    : readAviTelemetryFromSource(FailingSource(avi, c.badByte));
+        EXPECT_EQ(reading.outcome, c.outcome) << c.name;
+        if (c.outcome == ReadingOutcome::Unreadable) {
+            EXPECT_EQ(reading.errorString.toStdString(), "Input/output error") << c.name;
+            EXPECT_TRUE(reading.mapCalls.empty()) << c.name;
+            EXPECT_EQ(state.previousSequenceNumber, 17) << c.name << ": the state is left as it was";
         }
     }
 }
