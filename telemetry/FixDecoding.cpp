@@ -121,7 +121,23 @@ void sortOrderInto(const uint8_t* counters, std::size_t n, bool sortOrder, uint3
                 const auto value = static_cast<uint32_t>(unwrapper.settledValue(sorted[i]));
                 packed[i] = (uint64_t{sortOrder ? value : UINT32_MAX - value} << 32) | i;
             }
-            std::sort(packed, packed + last + 1);
+            // The recorder keeps its records in a ring, so a block is mostly one rising
+            // run turned round: then a rotation sorts it. The pairs are all different, so
+            // any way of sorting them gives the one stable order.
+            const std::size_t end = last + 1;
+            std::size_t turn = 1;
+            while (turn < end && packed[turn - 1] < packed[turn]) {
+                ++turn;
+            }
+            std::size_t second = turn + 1;
+            while (second < end && packed[second - 1] < packed[second]) {
+                ++second;
+            }
+            if (turn < end && second >= end && packed[last] < packed[0]) {
+                std::rotate(packed, packed + turn, packed + end);
+            } else if (turn < end) {
+                std::sort(packed, packed + end);
+            }
             for (std::size_t k = 0; k <= last; ++k) {
                 packed[k] = (uint64_t{from[static_cast<uint32_t>(packed[k])]} << 32);
             }

@@ -206,6 +206,16 @@ TEST(BubbleSortOrder, MatchesTheLiteralExchangeOfNeighbours)
         for (auto& c : counters) {
             c = static_cast<uint8_t>(base + static_cast<int>(random() % spread));
         }
+        if (round % 4 == 1 && n > 0) {
+            // A ring of records: a rising run turned round, now and then a counter repeated.
+            const std::size_t turn = random() % n;
+            for (std::size_t i = 0; i < n; ++i) {
+                counters[i] = static_cast<uint8_t>(base + static_cast<int>((i + turn) % n));
+                if (i > 0 && random() % 10 == 0) {
+                    counters[i] = counters[i - 1];
+                }
+            }
+        }
         for (const bool rising : {true, false}) {
             ASSERT_EQ(bubbleSortOrder(counters, rising), literal(counters, rising))
                 << "round " << round << (rising ? " rising" : " falling");
