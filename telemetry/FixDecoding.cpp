@@ -22,7 +22,10 @@ QDateTime fixDateTime(uint32_t year, uint32_t month, uint32_t day,
     if (!date.isValid() || !time.isValid()) {
         return {};
     }
-    QDateTime dateTime(date, time, zone);
+    // TZ may name a zone whose data is not installed: Qt then has no zone at all, while the
+    // C library and with it every other local time of the program read it as UTC. Without
+    // a zone the times would all be empty.
+    const QDateTime dateTime = zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time, Qt::LocalTime);
     // A wall-clock time that the local zone skips (a daylight-saving gap) names no instant.
     if (!dateTime.isValid() || dateTime.time() != time || dateTime.date() != date) {
         return {};

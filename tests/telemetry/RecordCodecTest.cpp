@@ -309,6 +309,8 @@ TEST(FixTimeCache, AgreesWithLocalTimeUnderTheSystemZone)
         {"America/New_York", 2026, 3, 8},   {"America/New_York", 2026, 11, 1},
         {"Australia/Sydney", 2026, 4, 5},   {"Australia/Sydney", 2026, 10, 4},
         {"America/Santiago", 2026, 9, 6},   {"Asia/Tokyo", 2026, 3, 29},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 2026, 3, 29},  // a rule, not a name
+        {"Nowhere/Else", 2026, 5, 17},      // no such zone: UTC to the C library
     };
     const QByteArray savedTz = qgetenv("TZ");
     const bool hadTz = qEnvironmentVariableIsSet("TZ");
