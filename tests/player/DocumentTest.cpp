@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -131,6 +132,8 @@ private slots:
     void muteAndVolume();
     void captureWritesTheFrame();
     void fullScreenShowsTheMovie();
+    void dashboardFitsAndGaugePivotsOnItsHub_data();
+    void dashboardFitsAndGaugePivotsOnItsHub();
     void positionIsAnnouncedOnlyByTheTick();
     void playlistFileRoundTrip();
     void malformedPlaylistIsRejected();
@@ -655,6 +658,52 @@ void DocumentTest::fullScreenShowsTheMovie()
     QVERIFY(h.press(Qt::Key_Escape, [&] { return !window->isFullScreen(); }));
     QVERIFY(h.ui().fileListBox->isVisible());
     QVERIFY(h.ui().mapView->isVisible());
+}
+
+void DocumentTest::dashboardFitsAndGaugePivotsOnItsHub_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("smallest") << QSize(0, 0);
+    QTest::newRow("1280x800") << QSize(1280, 800);
+    QTest::newRow("larger") << QSize(1600, 1000);
+}
+
+void DocumentTest::dashboardFitsAndGaugePivotsOnItsHub()
+{
+    QFETCH(QSize, size);
+    Harness h;
+    QWidget* window = h.document->movieWindow();
+    QVERIFY2(window->minimumSizeHint().width() <= 1280 && window->minimumSizeHint().height() <= 800,
+             qPrintable(QStringLiteral("%1x%2").arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height())));
+    window->resize(size);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(window->width() >= size.width());
+
+    // The gauge paints its white hub at a fixed place; the needle turns about the dial
+    // centre, which follows the gauge's size. The two must coincide.
+    QWidget* gauge = h.ui().speedView;
+    const auto g = tvx::views::gaugeGeometry({0.0, 0.0, double(gauge->width()), double(gauge->height())});
+    QVERIFY2(std::abs(g.cx - 114.0) <= 1.0 && std::abs(g.cy - 13.0) <= 1.0,
+             qPrintable(QStringLiteral("pivot at %1,%2 for %3x%4").arg(g.cx).arg(g.cy).arg(gauge->width()).arg(gauge->height())));
+
+    // Nothing in the drive box lies on anything else, and the box lies inside the window.
+    const QList<QWidget*> instruments = {h.ui().speedView,          h.ui().lblSpeed,      h.ui().imgCompassMove,
+                                         h.ui().imgLeftArrow,       h.ui().imgRightArrow, h.ui().imgAcceleratingArrow,
+                                         h.ui().imgDecceleratingArrow};
+    const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+    const auto where = [&](QWidget* w) {
+        const QRect r = inWindow(w);
+        return QStringLiteral("%1 at %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (int i = 0; i < instruments.size(); ++i) {
+        QVERIFY2(window->rect().contains(inWindow(instruments[i])), qPrintable(where(instruments[i])));
+        for (int j = i + 1; j < instruments.size(); ++j)
+            QVERIFY2(!inWindow(instruments[i]).intersects(inWindow(instruments[j])),
+                     qPrintable(where(instruments[i]) + QStringLiteral(" on ") + where(instruments[j])));
+    }
+    for (QWidget* column : {h.ui().leftColumn, h.ui().centreColumn, h.ui().rightColumn})
+        QVERIFY2(window->rect().contains(inWindow(column)), qPrintable(column->objectName()));
 }
 
 void DocumentTest::positionIsAnnouncedOnlyByTheTick()
