@@ -237,7 +237,11 @@ void DocumentController::buildMenus(MyDocument& document)
                     [doc] { doc->addPlaylistItem(); });
     file->addSeparator();
     file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this, doc] { saveDocument(*doc); });
-    file->addAction(QStringLiteral("Save &As…"), QKeySequence::SaveAs, this, [this, doc] { saveDocumentAs(*doc); });
+    // Outside KDE and GNOME Qt knows no keys for Save As; users still expect Ctrl+Shift+S.
+    const QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    QAction* saveAs = file->addAction(QStringLiteral("Save &As…"), this, [this, doc] { saveDocumentAs(*doc); });
+    saveAs->setShortcuts(saveAsKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}
+                                              : saveAsKeys);
     file->addSeparator();
     file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, [this, doc] { closeDocument(*doc); });
     file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, &DocumentController::quit);

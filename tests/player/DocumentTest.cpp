@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTableView>
@@ -137,6 +139,7 @@ private slots:
     void positionIsAnnouncedOnlyByTheTick();
     void playlistFileRoundTrip();
     void malformedPlaylistIsRejected();
+    void fileCommandsHaveKeys();
     void changesMarkTheDocumentEdited();
     void draggingRowsMovesOrCopiesThem();
     void closingAsksEveryEditedDocument_data();
@@ -795,6 +798,23 @@ void DocumentTest::malformedPlaylistIsRejected()
         QVERIFY(!controller.openDocument(dir.filePath(name), &error));
         QCOMPARE(controller.documents().size(), 0);
     }
+}
+
+void DocumentTest::fileCommandsHaveKeys()
+{
+    // The platform's standard keys are empty for some commands outside a desktop
+    // environment; every file command must still be reachable from the keyboard.
+    DocumentController controller;
+    MyDocument* document = controller.newDocument();
+    QVERIFY(document);
+    QMenu* file = nullptr;
+    for (QAction* action : document->movieWindow()->menuBar()->actions())
+        if (action->menu() && action->text() == QStringLiteral("&File"))
+            file = action->menu();
+    QVERIFY(file);
+    for (QAction* action : file->actions())
+        if (!action->isSeparator())
+            QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));
 }
 
 void DocumentTest::changesMarkTheDocumentEdited()
