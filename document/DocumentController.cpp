@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace tvx::document {
 
@@ -93,7 +94,7 @@ QList<MyDocument*> DocumentController::openArguments(const QStringList& argument
             if (MyDocument* document = openDocument(argument, &error))
                 opened.append(document);
             else
-                showError(nullptr, error);
+                showErrorOnFirstWindow(error);
         } else {
             movies.append(argument);
         }
@@ -222,6 +223,22 @@ void DocumentController::showError(MyDocument* document, const QString& descript
     if (parent)
         box->setWindowModality(Qt::WindowModal);
     box->open();
+}
+
+void DocumentController::showErrorOnFirstWindow(const QString& description)
+{
+    // The window that the error belongs on may not exist yet: the command line's
+    // documents, or the empty one made when none opened, are made after this returns.
+    // Shown on its own, the box would lie hidden behind them. It goes on the active
+    // document's window, else on the first.
+    QTimer::singleShot(0, this, [this, description] {
+        const QList<MyDocument*> open = documents();
+        MyDocument* owner = open.isEmpty() ? nullptr : open.first();
+        for (MyDocument* document : open)
+            if (document->movieWindow()->isActiveWindow())
+                owner = document;
+        showError(owner, description);
+    });
 }
 
 void DocumentController::buildMenus(MyDocument& document)

@@ -55,6 +55,7 @@ private:
     void buildMenus(MyDocument& document);
     bool askToSave(MyDocument& document);
     void showError(MyDocument* document, const QString& description);
+    void showErrorOnFirstWindow(const QString& description);
 
     QList<QPointer<MyDocument>> mDocuments;
     ExitHandler mExit;

@@ -22,6 +22,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTableView>
@@ -140,6 +141,7 @@ private slots:
     void playlistFileRoundTrip();
     void malformedPlaylistIsRejected();
     void fileCommandsHaveKeys();
+    void unreadablePlaylistOnTheCommandLineIsShownOnAWindow();
     void changesMarkTheDocumentEdited();
     void draggingRowsMovesOrCopiesThem();
     void closingAsksEveryEditedDocument_data();
@@ -815,6 +817,27 @@ void DocumentTest::fileCommandsHaveKeys()
     for (QAction* action : file->actions())
         if (!action->isSeparator())
             QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));
+}
+
+void DocumentTest::unreadablePlaylistOnTheCommandLineIsShownOnAWindow()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.tvxplaylist"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("garbage\n");
+    out.close();
+    DocumentController controller;
+    controller.setExitHandler([](int) {});
+    // As main() does: nothing opened, so an empty document comes after.
+    QVERIFY(controller.openArguments({path}).isEmpty());
+    MyDocument* document = controller.newDocument();
+    // A box of its own would lie behind that window: it belongs on the window, modal to it.
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = document->movieWindow()->findChild<QMessageBox*>()) != nullptr);
+    QCOMPARE(box->text(), QStringLiteral("The file is not a TVX Player playlist."));
+    QCOMPARE(box->windowModality(), Qt::WindowModal);
+    box->close();
 }
 
 void DocumentTest::changesMarkTheDocumentEdited()
