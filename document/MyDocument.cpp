@@ -628,8 +628,11 @@ void MyDocument::applyFileInfo(const QUrl& url)
     mUi->fileLocation->setText(texts.fileLocation);
     mUi->fileLocation->setToolTip(texts.fileLocation);
     mUi->fileCreatedDate->setText(texts.fileCreatedDate);
-    if (texts.fileDuration)
+    if (texts.fileDuration) {
+        // The placeholders: no file, so no movie to have a frame rate either.
         mUi->fileDuration->setText(*texts.fileDuration);
+        mUi->fileFrameRate->setText(QStringLiteral("---"));
+    }
     mUi->fileSize->setText(texts.fileSize);
     mUi->fileLocked->setText(texts.fileLocked);
 }

@@ -418,8 +418,10 @@ void DocumentTest::clearingTheSelectionClosesTheMovie()
     Harness h;
     h.setPlaylist({fixturePath("drive10.MOV")});
     h.document->setSelectedPlaylistIndexes(rows({0}));
+    h.movie()->fps = 10.0;
     h.movie()->load(10.0);
     QCOMPARE(h.text("durationMovie"), QStringLiteral("00:00:10"));
+    QCOMPARE(h.text("fileFrameRate"), QStringLiteral("10 fps"));
     h.document->setSelectedPlaylistIndexes(rows({}));
     QVERIFY(!h.document->selectedMovie());
     QVERIFY(!h.document->hasCheckMovieTimeTimer());
@@ -427,6 +429,8 @@ void DocumentTest::clearingTheSelectionClosesTheMovie()
     QCOMPARE(h.text("durationMovie"), QStringLiteral("00:00:10"));
     QCOMPARE(h.text("fileLocation"), QStringLiteral("---"));
     QCOMPARE(h.text("fileDuration"), QStringLiteral("---"));
+    // The panel names no file any more, so no frame rate either.
+    QCOMPARE(h.text("fileFrameRate"), QStringLiteral("---"));
     QVERIFY(h.document->selectedMovieIsPlaying());
 }
 
