@@ -556,6 +556,8 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
     setSelectedMovie(movie);
     if (previous)
         previous->deleteLater();
+    // Mute belongs to the movie: a new one starts unmuted.
+    mUi->muteButton->setChecked(movie && movie->muted());
 
     if (movie) {
         connect(movie, &playback::Movie::loadStateChanged, this, &MyDocument::handleLoadStateChanged);

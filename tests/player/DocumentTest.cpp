@@ -626,6 +626,14 @@ void DocumentTest::muteAndVolume()
     QVERIFY(h.press(Qt::Key_Down, [&] { return h.ui().volumeSlider->value() != 100; }));
     QCOMPARE(h.ui().volumeSlider->value(), 90);
     QCOMPARE(movie->volume(), 0.9f);
+
+    // The next movie starts unmuted: the mute control must not go on saying otherwise.
+    h.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI")});
+    h.ui().muteButton->click();
+    QVERIFY(h.ui().muteButton->isChecked());
+    h.document->setSelectedPlaylistIndexes(rows({1}));
+    QVERIFY(h.movie() != movie && !h.movie()->muted());
+    QVERIFY(!h.ui().muteButton->isChecked());
 }
 
 void DocumentTest::captureWritesTheFrame()
