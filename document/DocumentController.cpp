@@ -89,7 +89,9 @@ QList<MyDocument*> DocumentController::openArguments(const QStringList& argument
     QList<MyDocument*> opened;
     QStringList movies;
     for (const QString& argument : arguments) {
-        if (QFileInfo(argument).isFile() && isPlaylistFile(argument)) {
+        // A missing file named as a playlist is a playlist that cannot be read, not a movie.
+        const QFileInfo info(argument);
+        if ((info.isFile() || !info.exists()) && isPlaylistFile(argument)) {
             QString error;
             if (MyDocument* document = openDocument(argument, &error))
                 opened.append(document);

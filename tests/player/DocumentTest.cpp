@@ -141,6 +141,7 @@ private slots:
     void playlistFileRoundTrip();
     void malformedPlaylistIsRejected();
     void fileCommandsHaveKeys();
+    void unreadablePlaylistOnTheCommandLineIsShownOnAWindow_data();
     void unreadablePlaylistOnTheCommandLineIsShownOnAWindow();
     void changesMarkTheDocumentEdited();
     void draggingRowsMovesOrCopiesThem();
@@ -831,14 +832,27 @@ void DocumentTest::fileCommandsHaveKeys()
             QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));
 }
 
+void DocumentTest::unreadablePlaylistOnTheCommandLineIsShownOnAWindow_data()
+{
+    QTest::addColumn<QByteArray>("content");  // null: no file at all
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a playlist") << QByteArray("garbage\n") << QStringLiteral("The file is not a TVX Player playlist.");
+    // A mistyped playlist name is not a movie to add to a new playlist.
+    QTest::newRow("missing") << QByteArray()
+                             << QStringLiteral("The file \"bad.tvxplaylist\" could not be opened: No such file or directory.");
+}
+
 void DocumentTest::unreadablePlaylistOnTheCommandLineIsShownOnAWindow()
 {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bad.tvxplaylist"));
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("garbage\n");
-    out.close();
+    if (!content.isNull()) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
     DocumentController controller;
     controller.setExitHandler([](int) {});
     // As main() does: nothing opened, so an empty document comes after.
@@ -847,7 +861,7 @@ void DocumentTest::unreadablePlaylistOnTheCommandLineIsShownOnAWindow()
     // A box of its own would lie behind that window: it belongs on the window, modal to it.
     QMessageBox* box = nullptr;
     QTRY_VERIFY((box = document->movieWindow()->findChild<QMessageBox*>()) != nullptr);
-    QCOMPARE(box->text(), QStringLiteral("The file is not a TVX Player playlist."));
+    QCOMPARE(box->text(), message);
     QCOMPARE(box->windowModality(), Qt::WindowModal);
     box->close();
 }
