@@ -227,14 +227,21 @@ void DocumentTest::selectionChainShowsTelemetry_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("withSamples");
-    QTest::newRow("mov") << "drive10.MOV" << true;
-    QTest::newRow("avi") << "drive10.AVI" << false;
+    QTest::addColumn<QString>("latitudeHour");
+    QTest::addColumn<QString>("longitudeHour");
+    QTest::addColumn<bool>("shifted");  // the map shows the drive in the region's datum
+    QTest::newRow("mov") << "drive10.MOV" << true << "35" << "139" << false;
+    QTest::newRow("avi") << "drive10.AVI" << false << "35" << "139" << false;
+    QTest::newRow("mov in China") << "china.MOV" << true << "31" << "121" << true;
 }
 
 void DocumentTest::selectionChainShowsTelemetry()
 {
     QFETCH(QString, file);
     QFETCH(bool, withSamples);
+    QFETCH(QString, latitudeHour);
+    QFETCH(QString, longitudeHour);
+    QFETCH(bool, shifted);
     const QString path = fixturePath(file);
     QVERIFY2(QFileInfo::exists(path), qPrintable(path));
     Harness h;
@@ -275,7 +282,9 @@ void DocumentTest::selectionChainShowsTelemetry()
 
     // Ticks at known times: the window shows what the tick model computes for them.
     tvx::telemetry::GSensorListPtr samples = tvx::telemetry::gGSensorList();
-    for (double t : {1.2, 1.4, 3.4, 3.6, 3.8, 4.0, 4.2, 6.6, 6.8}) {
+    // One tick of the window at t, and what the tick model says it shows (with the
+    // counter the model leaves).
+    const auto tickAt = [&](double t) {
         tvx::playback::TIME_UPDATECOUNT state = h.document->myUpdateCount();
         tvx::playback::TickInput input;
         input.hasMovie = true;
@@ -287,6 +296,10 @@ void DocumentTest::selectionChainShowsTelemetry()
         const tvx::playback::DisplayFrame expected = tvx::playback::updateSelectedMovieCurrentTime(state, input);
         h.movie()->setTime(t);
         h.document->updateSelectedMovieCurrentTime();
+        return std::pair{state, expected};
+    };
+    for (double t : {1.2, 1.4, 3.4, 3.6, 3.8, 4.0, 4.2, 6.6, 6.8}) {
+        const auto [state, expected] = tickAt(t);
         const QString at = QStringLiteral(" at %1 s").arg(t);
         QCOMPARE(h.document->myUpdateCount().updateCount, state.updateCount);
         QCOMPARE(h.document->selectedMovieCurrentTime(), t);
@@ -307,14 +320,38 @@ void DocumentTest::selectionChainShowsTelemetry()
         if (expected.plotCursor)
             QCOMPARE(h.document->plot()->timeCursor(), double(*expected.plotCursor));
     }
-    // The drive is in Tokyo: the labels show it as recorded.
+    // The labels show the drive as recorded.
     QCOMPARE(h.text("lblNSIndex"), QStringLiteral("N"));
     QCOMPARE(h.text("lblEWIndex"), QStringLiteral("E"));
-    QCOMPARE(h.text("lblLatitudeHour"), QStringLiteral("35"));
-    QCOMPARE(h.text("lblLongitudeHour"), QStringLiteral("139"));
+    QCOMPARE(h.text("lblLatitudeHour"), latitudeHour);
+    QCOMPARE(h.text("lblLongitudeHour"), longitudeHour);
     QVERIFY(h.text("lblSpeed") != QStringLiteral("---"));
     QCOMPARE(h.document->plot()->timeCursor(), 6.0);
     QCOMPARE(h.text("gsXAxis") != QStringLiteral("-----"), withSamples);
+
+    // Ten ticks of two seconds hold a marker refresh.
+    std::optional<tvx::playback::DisplayFrame> lastMarker;
+    for (int i = 0; i < 10; ++i) {
+        const auto expected = tickAt(7.0 + 0.2 * i).second;
+        if (expected.marker == tvx::playback::MarkerAction::RemoveAndSet)
+            lastMarker = expected;
+    }
+    // The marker reaches the page where the tick put it: moved into the region's datum
+    // in China, at the recorded place elsewhere.
+    QVERIFY(lastMarker && lastMarker->fixIndex);
+    QVariant markerText;
+    h.document->mapBridge()->evaluateForTesting(
+        QStringLiteral("marker.getPosition().lat() + ',' + marker.getPosition().lng()"),
+        [&](const QVariant& value) { markerText = value; });
+    QTRY_VERIFY_WITH_TIMEOUT(markerText.isValid(), 8000);
+    const QStringList onPage = markerText.toString().split(QLatin1Char(','));
+    QCOMPARE(onPage.size(), 2);
+    QVERIFY(std::abs(onPage[0].toDouble() - lastMarker->markerLatitude) < 1e-5);
+    QVERIFY(std::abs(onPage[1].toDouble() - lastMarker->markerLongitude) < 1e-5);
+    const auto& recorded = fixes.at(*lastMarker->fixIndex);
+    const double moved = std::hypot(onPage[0].toDouble() - double(recorded.latitude / 100.0f),
+                                    onPage[1].toDouble() - double(recorded.longitude / 100.0f));
+    QVERIFY2(shifted ? moved > 1e-3 : moved < 1e-5, qPrintable(QString::number(moved)));
 }
 
 void DocumentTest::otherExtensionPlaysWithoutTelemetry()
