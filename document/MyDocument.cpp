@@ -506,8 +506,14 @@ void MyDocument::syncTableSelection()
         if (row < mPlaylist.size())
             rows.select(mModel->index(row, 0), mModel->index(row, 0));
     selection->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (!wanted.isEmpty() && wanted.first() < mPlaylist.size())
-        selection->setCurrentIndex(mModel->index(wanted.first(), 0), QItemSelectionModel::NoUpdate);
+    // The table's own row is the last one chosen, as if the rows had been clicked in
+    // order: the row step goes on from there, not from the first.
+    int last = -1;
+    for (int row : wanted)
+        if (row < mPlaylist.size())
+            last = row;
+    if (last >= 0)
+        selection->setCurrentIndex(mModel->index(last, 0), QItemSelectionModel::NoUpdate);
     mSyncingTable = false;
 }
 

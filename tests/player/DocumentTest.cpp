@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -130,6 +131,8 @@ private slots:
     void failuresArePresented();
     void rowStep_data();
     void rowStep();
+    void multipleSelectionStepsFromTheTableEndsFromTheFirst_data();
+    void multipleSelectionStepsFromTheTableEndsFromTheFirst();
     void endAdvancesToTheNextItem();
     void transportRates();
     void muteAndVolume();
@@ -571,6 +574,55 @@ void DocumentTest::rowStep()
         QCOMPARE(now, rows({expected}));
         QCOMPARE(h.movie()->url(), QUrl::fromLocalFile(paths.at(expected)));
     }
+}
+
+// The row step starts from the table's own selected row, the last one chosen; the end of
+// a movie advances from the first index of the selection.
+void DocumentTest::multipleSelectionStepsFromTheTableEndsFromTheFirst_data()
+{
+    QTest::addColumn<QList<int>>("chosen");  // in the order the rows were chosen
+    QTest::addColumn<bool>("byProperty");    // set through the property, or clicked in the table
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("next after the property chose 0 and 2") << QList<int>{0, 2} << true << QStringLiteral("next") << 3;
+    QTest::newRow("previous after the property chose 1 and 3") << QList<int>{1, 3} << true << QStringLiteral("previous") << 2;
+    QTest::newRow("end after the property chose 1 and 3") << QList<int>{1, 3} << true << QStringLiteral("end") << 2;
+    QTest::newRow("next after clicking 2, then 0") << QList<int>{2, 0} << false << QStringLiteral("next") << 1;
+    QTest::newRow("next after clicking 0, then 2") << QList<int>{0, 2} << false << QStringLiteral("next") << 3;
+    QTest::newRow("end after clicking 2, then 0") << QList<int>{2, 0} << false << QStringLiteral("end") << 1;
+}
+
+void DocumentTest::multipleSelectionStepsFromTheTableEndsFromTheFirst()
+{
+    QFETCH(QList<int>, chosen);
+    QFETCH(bool, byProperty);
+    QFETCH(QString, action);
+    QFETCH(int, expected);
+    Harness h;
+    h.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI"), fixturePath("drive10.MOV"),
+                   fixturePath("drive10.AVI"), fixturePath("drive10.MOV")});
+    if (byProperty) {
+        h.document->setSelectedPlaylistIndexes(PlaylistIndexes{chosen});
+    } else {
+        QItemSelectionModel* selection = h.ui().fileListTableView->selectionModel();
+        const QAbstractItemModel* model = h.ui().fileListTableView->model();
+        for (int i = 0; i < chosen.size(); ++i)
+            selection->setCurrentIndex(model->index(chosen.at(i), 0),
+                                       (i == 0 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select)
+                                           | QItemSelectionModel::Rows);
+    }
+    QList<int> sorted = chosen;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(h.document->selectedPlaylistIndexes(), PlaylistIndexes{sorted});
+    if (action == QLatin1String("next"))
+        h.document->nextPlayList();
+    else if (action == QLatin1String("previous"))
+        h.document->previousPlayList();
+    else
+        h.movie()->end();
+    QCOMPARE(h.document->selectedPlaylistIndexes(), rows({expected}));
+    QCOMPARE(h.ui().fileListTableView->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(h.ui().fileListTableView->selectionModel()->selectedRows().first().row(), expected);
 }
 
 void DocumentTest::endAdvancesToTheNextItem()
