@@ -126,6 +126,8 @@ private slots:
     void displaysNeverShowTheMovieBefore();
     void newerSelectionCancelsAWaitingRoute();
     void sameSelectionOrSameUrlKeepsTheMovie();
+    void whichSelectionsCountAsAChange_data();
+    void whichSelectionsCountAsAChange();
     void clearingTheSelectionClosesTheMovie();
     void loadStateGivesTheDuration();
     void failuresArePresented();
@@ -454,6 +456,43 @@ void DocumentTest::sameSelectionOrSameUrlKeepsTheMovie()
     QCOMPARE(h.ui().fileListTableView->selectionModel()->selectedRows().first().row(), 2);
 }
 
+void DocumentTest::whichSelectionsCountAsAChange_data()
+{
+    QTest::addColumn<bool>("setBefore");  // false: no selection has arrived yet
+    QTest::addColumn<PlaylistIndexes>("before");
+    QTest::addColumn<PlaylistIndexes>("after");
+    QTest::addColumn<bool>("change");
+    const PlaylistIndexes none;
+    QTest::newRow("none over none") << false << none << none << false;
+    QTest::newRow("a first selection, even empty") << false << none << rows({}) << true;
+    QTest::newRow("none over empty") << true << rows({}) << none << true;
+    QTest::newRow("empty over empty") << true << rows({}) << rows({}) << false;
+    QTest::newRow("the same row again") << true << rows({1}) << rows({1}) << false;
+    QTest::newRow("the same rows, reordered and repeated") << true << rows({0, 1}) << rows({1, 0, 0}) << false;
+    QTest::newRow("none over a row") << true << rows({1}) << none << true;
+    QTest::newRow("a second row beside the first") << true << rows({0}) << rows({0, 1}) << true;
+}
+
+void DocumentTest::whichSelectionsCountAsAChange()
+{
+    QFETCH(bool, setBefore);
+    QFETCH(PlaylistIndexes, before);
+    QFETCH(PlaylistIndexes, after);
+    QFETCH(bool, change);
+    Harness h;
+    h.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI")});
+    if (setBefore)
+        h.document->setSelectedPlaylistIndexes(before);
+    // Marks that a selection change overwrites: the file information and the cleared displays.
+    h.ui().fileLocation->setText(QStringLiteral("mark"));
+    h.ui().lblSpeed->setText(QStringLiteral("mark"));
+    QSignalSpy selections(h.document.get(), &MyDocument::selectedPlaylistIndexesChanged);
+    h.document->setSelectedPlaylistIndexes(after);
+    QCOMPARE(selections.count(), change ? 1 : 0);
+    QCOMPARE(h.text("fileLocation") != QStringLiteral("mark"), change);
+    QCOMPARE(h.text("lblSpeed") != QStringLiteral("mark"), change);
+}
+
 void DocumentTest::clearingTheSelectionClosesTheMovie()
 {
     Harness h;
@@ -463,6 +502,9 @@ void DocumentTest::clearingTheSelectionClosesTheMovie()
     h.movie()->load(10.0);
     QCOMPARE(h.text("durationMovie"), QStringLiteral("00:00:10"));
     QCOMPARE(h.text("fileFrameRate"), QStringLiteral("10 fps"));
+    // Paused first, so that the play state after the clearing shows that it was set.
+    h.ui().playButton->click();
+    QVERIFY(!h.document->selectedMovieIsPlaying());
     h.document->setSelectedPlaylistIndexes(rows({}));
     QVERIFY(!h.document->selectedMovie());
     QVERIFY(!h.document->hasCheckMovieTimeTimer());
@@ -473,6 +515,7 @@ void DocumentTest::clearingTheSelectionClosesTheMovie()
     // The panel names no file any more, so no frame rate either.
     QCOMPARE(h.text("fileFrameRate"), QStringLiteral("---"));
     QVERIFY(h.document->selectedMovieIsPlaying());
+    QVERIFY(h.ui().playButton->isChecked());
 }
 
 void DocumentTest::loadStateGivesTheDuration()
