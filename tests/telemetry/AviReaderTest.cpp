@@ -24,24 +24,6 @@ PlainFix fixAt(int sequence, int32_t latitude = 250000000, int32_t longitude = 1
     return fix;
 }
 
-std::string statusesOf(const GpsInfoList& fixes)
-{
-    std::string statuses;
-    for (const GPS_NMEA_INFO& fix : fixes) {
-        statuses += fix.status;
-    }
-    return statuses;
-}
-
-std::vector<int> countersOf(const GpsInfoList& fixes)
-{
-    std::vector<int> counters;
-    for (const GPS_NMEA_INFO& fix : fixes) {
-        counters.push_back(fix.sequenceNumber);
-    }
-    return counters;
-}
-
 } // namespace
 
 TEST(AviReader, OneFixPerSoundIndexEntry)

@@ -10,6 +10,7 @@
 #include <random>
 
 using namespace tvx::telemetry;
+using tvx::telemetry::testing::countersOf;
 
 namespace {
 
@@ -23,15 +24,6 @@ GpsInfoList withCounters(const std::vector<int>& counters)
         list.push_back(fix);
     }
     return list;
-}
-
-std::vector<int> countersOf(const GpsInfoList& list)
-{
-    std::vector<int> counters;
-    for (const GPS_NMEA_INFO& fix : list) {
-        counters.push_back(fix.sequenceNumber);
-    }
-    return counters;
 }
 
 std::vector<int> range(int from, int to)  // inclusive

@@ -30,24 +30,6 @@ MovBuilder withBlocks(const std::vector<int>& newestCounters, const PlainFix& ba
     return builder;
 }
 
-std::vector<int> countersOf(const GpsInfoList& fixes)
-{
-    std::vector<int> counters;
-    for (const GPS_NMEA_INFO& fix : fixes) {
-        counters.push_back(fix.sequenceNumber);
-    }
-    return counters;
-}
-
-std::string statusesOf(const GpsInfoList& fixes)
-{
-    std::string statuses;
-    for (const GPS_NMEA_INFO& fix : fixes) {
-        statuses += fix.status;
-    }
-    return statuses;
-}
-
 void expectNoTelemetry(const TelemetryReading& reading, const char* why)
 {
     EXPECT_EQ(reading.reader, "mov") << why;

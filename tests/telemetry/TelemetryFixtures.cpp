@@ -5,6 +5,25 @@
 
 namespace tvx::telemetry::testing {
 
+std::vector<int> countersOf(const GpsInfoList& fixes)
+{
+    std::vector<int> counters;
+    for (const GPS_NMEA_INFO& fix : fixes) {
+        counters.push_back(fix.sequenceNumber);
+    }
+    return counters;
+}
+
+std::string statusesOf(const GpsInfoList& fixes)
+{
+    std::string statuses;
+    for (const GPS_NMEA_INFO& fix : fixes) {
+        statuses += fix.status;
+    }
+    return statuses;
+}
+
+
 QByteArray withCheckBytes(QByteArray bytes)
 {
     bytes.resize(52);

@@ -3,15 +3,20 @@
 // decoder), a MOV laid out as sound chunks followed by their telemetry blocks and a tail
 // with the sound track's tables, and an AVI whose index points at its records.
 
-#include "telemetry/GpsRecords.h"
+#include "telemetry/TelemetryStore.h"
 
 #include <QByteArray>
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tvx::telemetry::testing {
+
+// A fix list in the terms the cases are written in: its counters, its status letters.
+std::vector<int> countersOf(const GpsInfoList& fixes);
+std::string statusesOf(const GpsInfoList& fixes);
 
 struct PlainFix {
     uint8_t sequenceNumber = 0;
