@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 build_dir=${TVX_BUILD_DIR:-build}
-jobs=$(nproc)
+jobs=${TVX_JOBS:-$(nproc)}
 (( jobs > 8 )) && jobs=8
 run=(ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600)
 if [[ -z "${DISPLAY:-}" ]]; then
