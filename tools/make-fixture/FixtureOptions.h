@@ -40,6 +40,9 @@ struct FixtureOptions {
     int channels = 1;
     bool littleEndianSound = false;  // MOV: 'sowt' instead of 'twos'
     int jpegQuality = 75;
+    // Where in the simulated drive the clip begins: the clips of one drive on a card
+    // continue each other's route.
+    int driveOffsetSeconds = 0;
 };
 
 // One fix as it was stored. Fix i belongs to movie time 1 + i / 5 seconds: the player

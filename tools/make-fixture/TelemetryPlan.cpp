@@ -21,7 +21,9 @@ TelemetryPlan::TelemetryPlan(const FixtureOptions& options)
 {
     const int seconds = std::max(options.durationSeconds, 0);
     // Fixes run one second ahead of the movie, so sample until two seconds past the end.
-    mStates = simulateDrive(options.drive, options.region, (seconds + 2) * kSamplesPerSecond);
+    const int skipped = std::max(options.driveOffsetSeconds, 0) * kSamplesPerSecond;
+    mStates = simulateDrive(options.drive, options.region, (seconds + 2) * kSamplesPerSecond + skipped);
+    mStates.erase(mStates.begin(), mStates.begin() + skipped);
 
     const long fixCount = long(seconds) * kSamplesPerSecond;
     mFixes.reserve(fixCount);

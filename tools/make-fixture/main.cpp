@@ -1,6 +1,7 @@
 // make-fixture: writes synthetic recorder movies (MOV or AVI by the file's extension)
 // with the telemetry laid out where the recorder puts it.
 
+#include "tools/make-fixture/CardSet.h"
 #include "tools/make-fixture/FixtureSet.h"
 
 #include <QCommandLineParser>
@@ -58,9 +59,12 @@ int main(int argc, char** argv)
     const QCommandLineOption quality("quality", "JPEG quality 1-100 (default 75).", "Q", "75");
     const QCommandLineOption demo("demo", "Write the one-minute demo drive as DIR/demo.MOV and DIR/demo.AVI.", "DIR");
     const QCommandLineOption set("fixture-set", "Write the documented test fixtures into DIR.", "DIR");
+    const QCommandLineOption card("card", "Write a recorder's card of several drives into DIR.", "DIR");
+    const QCommandLineOption clipRun("clip-run", "Write --count consecutive one-minute clips into DIR.", "DIR");
+    const QCommandLineOption count("count", "Clips for --clip-run (default 500).", "N", "500");
     for (const auto* o : {&duration, &fps, &size, &drive, &region, &failing, &shuffle, &startSequence,
                           &farFirst, &noFix, &noTelemetry, &startTime, &rate, &channels, &littleEndian,
-                          &quality, &demo, &set})
+                          &quality, &demo, &set, &card, &clipRun, &count})
         parser.addOption(*o);
     parser.addPositionalArgument("FILE", "Movie to write; .MOV or .AVI.");
     parser.process(app);
@@ -68,6 +72,20 @@ int main(int argc, char** argv)
     QString error;
     if (parser.isSet(set)) {
         if (!writeFixtureSet(parser.value(set), print, &error))
+            return usageError(error);
+        return 0;
+    }
+    if (parser.isSet(card)) {
+        if (!writeCard(parser.value(card), print, &error))
+            return usageError(error);
+        return 0;
+    }
+    if (parser.isSet(clipRun)) {
+        bool good = false;
+        const int n = parser.value(count).toInt(&good);
+        if (!good || n < 1)
+            return usageError(QStringLiteral("--count needs a whole number above 0"));
+        if (!writeClipRun(parser.value(clipRun), n, 60, {}, &error))
             return usageError(error);
         return 0;
     }

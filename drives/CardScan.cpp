@@ -1,0 +1,170 @@
+#include "drives/CardScan.h"
+
+#include "drives/ContainerDuration.h"
+#include "drives/ScanCache.h"
+#include "telemetry/Readers.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace tvx::drives {
+namespace {
+
+constexpr int kReadAttempts = 3;
+
+bool sameFile(const FoundMovie& file, FoundMovie& now)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file.path).constData(), &st) != 0) {
+        return false;
+    }
+    now = file;
+    now.size = st.st_size;
+    now.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return now.size == file.size && now.modifiedMs == file.modifiedMs;
+}
+
+ClipSummary readOnce(const FoundMovie& file)
+{
+    telemetry::ReaderState state;
+    const telemetry::TelemetryReading reading = telemetry::readTelemetryForPath(file.path, state);
+    if (reading.outcome == telemetry::ReadingOutcome::Unreadable) {
+        return unreadableClip(file, reading.errorString);
+    }
+    return summarizeClip(file, reading.fixes,
+                         reading.outcome == telemetry::ReadingOutcome::Telemetry,
+                         movieDurationSeconds(file.path));
+}
+
+bool rootsGone(const QStringList& roots)
+{
+    return std::any_of(roots.begin(), roots.end(),
+                       [](const QString& root) { return !QFileInfo::exists(root); });
+}
+
+} // namespace
+
+ClipSummary readClipSummary(const FoundMovie& file)
+{
+    FoundMovie current = file;
+    ClipSummary clip;
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        clip = readOnce(current);
+        FoundMovie after;
+        if (sameFile(current, after)) {
+            return clip;
+        }
+        if (!QFileInfo::exists(current.path)) {
+            return unreadableClip(current, QStringLiteral("The file is no longer there."));
+        }
+        current = after;
+    }
+    clip.state = ClipState::Unreadable;
+    clip.reason = QStringLiteral("The file kept changing while it was read.");
+    return clip;
+}
+
+CardScanResult scanCard(const QStringList& roots, const CardScanOptions& options,
+                        const std::atomic_bool& cancel, const ScanProgress& progress)
+{
+    CardScanResult result;
+    FolderScanResult found = findMovieFiles(roots, options.suffixes, options.maxDepth, &cancel);
+    result.problems = std::move(found.problems);
+    if (found.cancelled) {
+        result.cancelled = true;
+        return result;
+    }
+
+    const std::size_t total = found.movies.size();
+    std::vector<std::optional<ClipSummary>> summaries(total);
+    std::unique_ptr<ScanCache> cache;
+    if (!options.cachePath.isEmpty()) {
+        cache = std::make_unique<ScanCache>(options.cachePath);
+    }
+    std::vector<std::size_t> toRead;
+    for (std::size_t i = 0; i < total; ++i) {
+        if (cache && cache->isOpen()) {
+            summaries[i] = cache->find(found.movies[i]);
+        }
+        if (summaries[i]) {
+            ++result.readFromCache;
+        } else {
+            toRead.push_back(i);
+        }
+    }
+
+    std::mutex progressLock;
+    int done = result.readFromCache;
+    if (progress) {
+        progress(done, int(total));
+    }
+    std::atomic_size_t next{0};
+    std::atomic_bool gone{false};
+    auto work = [&] {
+        for (;;) {
+            if (cancel.load(std::memory_order_relaxed) || gone.load(std::memory_order_relaxed)) {
+                return;
+            }
+            const std::size_t k = next.fetch_add(1);
+            if (k >= toRead.size()) {
+                return;
+            }
+            const std::size_t i = toRead[k];
+            ClipSummary clip = readClipSummary(found.movies[i]);
+            if (clip.state == ClipState::Unreadable && rootsGone(roots)) {
+                // A card pulled out: what was read stays, the rest is not guessed at.
+                gone = true;
+                return;
+            }
+            summaries[i] = std::move(clip);
+            std::lock_guard lock(progressLock);
+            ++done;
+            if (progress) {
+                progress(done, int(total));
+            }
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = std::min<unsigned>(
+        options.threads > 0 ? unsigned(options.threads) : cores,
+        unsigned(std::max<std::size_t>(1, toRead.size())));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) {
+        pool.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+
+    std::vector<ClipSummary> fresh;
+    for (std::size_t i = 0; i < total; ++i) {
+        if (summaries[i]) {
+            result.clips.push_back(*summaries[i]);
+        }
+    }
+    for (std::size_t i : toRead) {
+        if (summaries[i]) {
+            fresh.push_back(*summaries[i]);
+        }
+    }
+    if (cache && cache->isOpen() && !fresh.empty()) {
+        cache->store(fresh);
+    }
+    if (gone) {
+        result.message = QStringLiteral(
+            "The card or folder was removed during the scan; the clips read before are kept.");
+    } else if (cancel.load()) {
+        result.cancelled = true;
+    }
+    return result;
+}
+
+} // namespace tvx::drives

@@ -1,0 +1,105 @@
+#include "drives/ClipSummary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tvx::drives {
+namespace {
+
+constexpr double kEarthRadiusMeters = 6371008.8;
+constexpr double kKnotsToKmh = 1.852;
+// A step faster than this between two fixes 0.2 s apart is a glitch of the receiver,
+// not a drive, and adds no distance.
+constexpr double kMaxPlausibleKmh = 400.0;
+
+bool onGlobe(double lat, double lng)
+{
+    return std::isfinite(lat) && std::isfinite(lng) && std::abs(lat) <= 90.0 &&
+           std::abs(lng) <= 180.0 && !(lat == 0.0 && lng == 0.0);
+}
+
+} // namespace
+
+double distanceMeters(double lat1, double lng1, double lat2, double lng2)
+{
+    constexpr double rad = std::numbers::pi / 180.0;
+    const double dLat = (lat2 - lat1) * rad;
+    const double dLng = (lng2 - lng1) * rad;
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(lat1 * rad) * std::cos(lat2 * rad) * std::sin(dLng / 2) *
+                         std::sin(dLng / 2);
+    return 2.0 * kEarthRadiusMeters * std::asin(std::min(1.0, std::sqrt(a)));
+}
+
+ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& fixes,
+                          bool hasTelemetry, std::optional<double> containerSeconds)
+{
+    ClipSummary clip;
+    clip.path = file.path;
+    clip.size = file.size;
+    clip.modifiedMs = file.modifiedMs;
+    clip.fixCount = int(fixes.size());
+    clip.durationSeconds = containerSeconds.value_or(double(fixes.size()) / kFixesPerSecond);
+    clip.state = hasTelemetry ? ClipState::NoFix : ClipState::NoTelemetry;
+
+    const telemetry::GPS_NMEA_INFO* previous = nullptr;
+    std::size_t previousIndex = 0;
+    for (std::size_t i = 0; i < fixes.size(); ++i) {
+        const auto& fix = fixes[i];
+        if (fix.status != 'A') {
+            continue;
+        }
+        const double lat = fix.latitude / 100.0;
+        const double lng = fix.longitude / 100.0;
+        if (!onGlobe(lat, lng)) {
+            continue;
+        }
+        ++clip.validFixCount;
+        const double kmh = double(fix.speedKnots) * kKnotsToKmh;
+        if (std::isfinite(kmh) && kmh <= kMaxPlausibleKmh) {
+            clip.maxSpeedKmh = std::max(clip.maxSpeedKmh, kmh);
+            if (kmh >= kMovingSpeedKmh) {
+                clip.movingSeconds += 1.0 / kFixesPerSecond;
+            }
+        }
+        if (fix.dateTime.isValid()) {
+            const qint64 at = fix.dateTime.toMSecsSinceEpoch();
+            if (!clip.clockStartMs) {
+                // Group k of five fixes stands for movie second k + 1 and carries that
+                // second's time of day, so the movie began k + 1 seconds before it.
+                const qint64 group = qint64(i) / qint64(kFixesPerSecond);
+                clip.clockStartMs = at - (group + 1) * 1000;
+            }
+            clip.lastFixMs = at;
+        }
+        if (previous) {
+            const double step = distanceMeters(previous->latitude / 100.0,
+                                               previous->longitude / 100.0, lat, lng);
+            // Fixes are 0.2 s apart; stand-ins repeat a point and add nothing.
+            const double seconds = double(i - previousIndex) / kFixesPerSecond;
+            if (step * 3.6 <= kMaxPlausibleKmh * seconds) {
+                clip.distanceMeters += step;
+            }
+        }
+        previous = &fix;
+        previousIndex = i;
+    }
+    if (clip.validFixCount > 0) {
+        clip.state = ClipState::Telemetry;
+    }
+    return clip;
+}
+
+ClipSummary unreadableClip(const FoundMovie& file, const QString& reason)
+{
+    ClipSummary clip;
+    clip.path = file.path;
+    clip.size = file.size;
+    clip.modifiedMs = file.modifiedMs;
+    clip.state = ClipState::Unreadable;
+    clip.reason = reason;
+    return clip;
+}
+
+} // namespace tvx::drives
