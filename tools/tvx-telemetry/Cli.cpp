@@ -1,5 +1,6 @@
 #include "tools/tvx-telemetry/Cli.h"
 
+#include "tools/tvx-telemetry/DrivesCommand.h"
 #include "tools/tvx-telemetry/ExtractCommand.h"
 #include "tools/tvx-telemetry/OffsetCommand.h"
 #if TVX_HAVE_PLAYLIST_COMMAND
@@ -23,6 +24,9 @@ int runTelemetryCli(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     if (first == QLatin1String("offset")) {
         return runOffsetCommand(args.mid(1), out, err);
+    }
+    if (first == QLatin1String("drives")) {
+        return runDrivesCommand(args.mid(1), out, err);
     }
     if (first == QLatin1String("trace")) {
         return runTraceCommand(args.mid(1), out, err);

@@ -8,6 +8,7 @@ QString usageText()
         "usage: tvx-telemetry [--format json|csv|gpx|geojson] FILE...\n"
         "       tvx-telemetry offset LAT LNG\n"
         "       tvx-telemetry trace --duration D --times T1,T2,... FILE\n"
+        "       tvx-telemetry drives [--format json|gpx|geojson] [--gap S] DIR...\n"
         "       tvx-telemetry playlist FILE | playlist --write OUT FILE...\n"
         "       tvx-telemetry --help\n");
 }
@@ -67,6 +68,18 @@ trace --duration D --times T1,T2,... FILE
   names; null for a display never set), plotCursor (the plot's last time cursor)
   and marker (null when not refreshed, {"set": null} when only removed,
   {"set": [lat, lng]} when placed again at the shifted position).
+
+drives [--format json|gpx|geojson] [--gap S] DIR...
+  Finds every .mov and .avi under the folders (hidden folders skipped, each file
+  once), reads them on all cores and groups them into drives: a clip joins the
+  drive before it when it starts within S seconds (default 60) of its end. Clips
+  are placed by their first valid fix; a clip without one, or with a plainly wrong
+  clock, by its file time. json (default): one object per drive and line: start and
+  end (UTC), durationSeconds (the clips played back to back), distanceMeters,
+  movingSeconds, maxSpeedKmh, averageSpeedKmh (over the moving time) and clips (file,
+  start, offsetSeconds in the drive, durationSeconds, telemetry, placedByFileTime,
+  clockSuspect). gpx: one track per drive with a segment per clip. geojson: one
+  LineString Feature per drive. Unreadable files are named on standard error.
 
 playlist FILE                 prints the movie URLs of a playlist file, one a line
 playlist --write OUT FILE...  writes a playlist of the given movies to OUT
