@@ -860,11 +860,14 @@ void MyDocument::captureMovie(QObject*)
 {
     if (!mSelectedMovie || !mSelectedMovie->currentTime())
         return;
-    const QImage frame = mSelectedMovie->frameImage();
-    if (frame.isNull())
-        return;
-    // A failed write goes unreported, as the folder may be missing on purpose.
-    frame.save(capturePath(), "TIFF");
+    // The frame comes back later: the window goes on meanwhile. A movie that goes first
+    // takes its answer with it.
+    mSelectedMovie->requestFrameImage([this](const QImage& frame) {
+        if (frame.isNull())
+            return;
+        // A failed write goes unreported, as the folder may be missing on purpose.
+        frame.save(capturePath(), "TIFF");
+    });
 }
 
 void MyDocument::toggleFullscreen(QObject*)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace tvx::playback {
@@ -43,8 +44,10 @@ public:
     virtual float volume() const = 0;   // 0 to 1
     virtual void setVolume(float volume) = 0;
 
-    // The frame shown now; a null image when there is none.
-    virtual QImage frameImage() = 0;
+    // Asks for the frame shown now. The answer comes later, on this object's thread, with
+    // a null image when there is none; it never comes once the movie is gone.
+    using FrameHandler = std::function<void(const QImage& frame)>;
+    virtual void requestFrameImage(FrameHandler done) = 0;
     // Frames per second of the video; 0 without video.
     virtual double frameRate() const = 0;
 

@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 
 namespace tvx::playback {
@@ -35,13 +34,47 @@ QString describeOpenFailure(const QUrl& url, int error)
     return QStringLiteral("The movie \"%1\" could not be opened: %2.").arg(name, reason);
 }
 
+// The reply of screenshot-raw: a map of w, h, stride, format and the pixel bytes. Its
+// default format bgr0 is the one read; anything else or out of bounds is no image.
+QImage imageFromScreenshot(const mpv_node& result)
+{
+    int64_t width = 0, height = 0, stride = 0;
+    const mpv_byte_array* bytes = nullptr;
+    QByteArray format;
+    if (result.format == MPV_FORMAT_NODE_MAP && result.u.list) {
+        const mpv_node_list* map = result.u.list;
+        for (int i = 0; i < map->num; ++i) {
+            const QByteArray key(map->keys[i]);
+            const mpv_node& value = map->values[i];
+            if (key == "w" && value.format == MPV_FORMAT_INT64)
+                width = value.u.int64;
+            else if (key == "h" && value.format == MPV_FORMAT_INT64)
+                height = value.u.int64;
+            else if (key == "stride" && value.format == MPV_FORMAT_INT64)
+                stride = value.u.int64;
+            else if (key == "format" && value.format == MPV_FORMAT_STRING)
+                format = value.u.string;
+            else if (key == "data" && value.format == MPV_FORMAT_BYTE_ARRAY)
+                bytes = value.u.ba;
+        }
+    }
+    const bool sane = width > 0 && height > 0 && width <= 16384 && height <= 16384 && stride >= width * 4
+                      && bytes && bytes->data && int64_t(bytes->size) >= stride * height;
+    if (!sane || format != "bgr0")
+        return {};
+    // bgr0 in memory is 0xffRRGGBB read as a little-endian word: Format_RGB32.
+    return QImage(static_cast<const uchar*>(bytes->data), int(width), int(height), qsizetype(stride),
+                  QImage::Format_RGB32)
+        .copy();
+}
+
 } // namespace
 
 MpvMovie::MpvMovie(const QUrl& url, Output output, QObject* parent)
     : Movie(parent), mUrl(url), mOutput(output)
 {
-    // mpv refuses to start under a locale whose numbers use a decimal comma.
-    std::setlocale(LC_NUMERIC, "C");
+    // mpv starts only under LC_NUMERIC "C", which the process sets once at start-up:
+    // setting it here would race with the threads of a movie still being torn down.
     mMpv = mpv_create();
     if (!mMpv) {
         QTimer::singleShot(0, this, [this] { failOpen(QStringLiteral("The movie player could not be started.")); });
@@ -145,6 +178,9 @@ void MpvMovie::handleEvent(const mpv_event& event)
     switch (event.event_id) {
     case MPV_EVENT_PROPERTY_CHANGE:
         handlePropertyChange(event);
+        break;
+    case MPV_EVENT_COMMAND_REPLY:
+        answerFrameRequest(event.reply_userdata, event);
         break;
     case MPV_EVENT_FILE_LOADED:
         mFileLoaded = true;
@@ -339,45 +375,42 @@ void MpvMovie::setVolume(float volume)
     mpv_set_property_async(mMpv, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
-QImage MpvMovie::frameImage()
+void MpvMovie::requestFrameImage(FrameHandler done)
 {
-    if (!mMpv || !mFileLoaded)
-        return {};
-    const char* args[] = {"screenshot-raw", "video", nullptr};
-    mpv_node result{};
-    if (mpv_command_ret(mMpv, args, &result) < 0)
-        return {};
-    int64_t width = 0, height = 0, stride = 0;
-    const mpv_byte_array* bytes = nullptr;
-    QByteArray format;
-    if (result.format == MPV_FORMAT_NODE_MAP && result.u.list) {
-        const mpv_node_list* map = result.u.list;
-        for (int i = 0; i < map->num; ++i) {
-            const QByteArray key(map->keys[i]);
-            const mpv_node& value = map->values[i];
-            if (key == "w" && value.format == MPV_FORMAT_INT64)
-                width = value.u.int64;
-            else if (key == "h" && value.format == MPV_FORMAT_INT64)
-                height = value.u.int64;
-            else if (key == "stride" && value.format == MPV_FORMAT_INT64)
-                stride = value.u.int64;
-            else if (key == "format" && value.format == MPV_FORMAT_STRING)
-                format = value.u.string;
-            else if (key == "data" && value.format == MPV_FORMAT_BYTE_ARRAY)
-                bytes = value.u.ba;
+    if (!done)
+        return;
+    if (mMpv && mFileLoaded) {
+        // The command runs on mpv's core; its reply comes back through the event queue.
+        char name[] = "screenshot-raw";
+        char flags[] = "video";
+        mpv_node words[2];
+        words[0].format = MPV_FORMAT_STRING;
+        words[0].u.string = name;
+        words[1].format = MPV_FORMAT_STRING;
+        words[1].u.string = flags;
+        mpv_node_list list{2, words, nullptr};
+        mpv_node command;
+        command.format = MPV_FORMAT_NODE_ARRAY;
+        command.u.list = &list;
+        const uint64_t id = ++mLastFrameRequest;
+        if (mpv_command_node_async(mMpv, id, &command) >= 0) {
+            mFrameRequests.emplace(id, std::move(done));
+            return;
         }
     }
-    QImage image;
-    const bool sane = width > 0 && height > 0 && width <= 16384 && height <= 16384 && stride >= width * 4
-                      && bytes && bytes->data && int64_t(bytes->size) >= stride * height;
-    if (sane && format == "bgr0") {
-        // bgr0 in memory is 0xffRRGGBB read as a little-endian word: Format_RGB32.
-        image = QImage(static_cast<const uchar*>(bytes->data), int(width), int(height), qsizetype(stride),
-                       QImage::Format_RGB32)
-                    .copy();
-    }
-    mpv_free_node_contents(&result);
-    return image;
+    // No frame to be had: still answered later, as a caller waits for that.
+    QTimer::singleShot(0, this, [done = std::move(done)] { done(QImage()); });
+}
+
+void MpvMovie::answerFrameRequest(uint64_t id, const mpv_event& event)
+{
+    const auto found = mFrameRequests.find(id);
+    if (found == mFrameRequests.end())
+        return;
+    FrameHandler done = std::move(found->second);
+    mFrameRequests.erase(found);
+    const auto* reply = static_cast<const mpv_event_command*>(event.data);
+    done(event.error >= 0 && reply ? imageFromScreenshot(reply->result) : QImage());
 }
 
 double MpvMovie::frameRate() const

@@ -6,6 +6,8 @@
 
 #include "playback/Movie.h"
 
+#include <map>
+
 struct mpv_handle;
 struct mpv_event;
 
@@ -39,7 +41,9 @@ public:
     float volume() const override { return mVolume; }
     void setVolume(float volume) override;
 
-    QImage frameImage() override;
+    // The frame is taken by mpv's core while the GUI thread goes on; the answer arrives
+    // with the other events.
+    void requestFrameImage(FrameHandler done) override;
     double frameRate() const override;
 
     // For MovieView: the handle its render context is made from (null when mpv could
@@ -62,6 +66,7 @@ private:
     void setLoadState(int state);
     void applyDirection(bool backward);
     void setPropertyAsync(const char* name, const char* value);
+    void answerFrameRequest(uint64_t id, const mpv_event& event);
 
     mpv_handle* mMpv = nullptr;
     QUrl mUrl;
@@ -82,6 +87,9 @@ private:
 
     bool mRenderAttached = false;
     bool mFileLoadStarted = false;
+
+    uint64_t mLastFrameRequest = 0;
+    std::map<uint64_t, FrameHandler> mFrameRequests;
 };
 
 } // namespace tvx::playback

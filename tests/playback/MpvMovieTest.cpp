@@ -35,6 +35,19 @@ bool waitLoaded(Movie& movie, int timeoutMs = 10000)
            && movie.loadState() >= Movie::kLoadStateLoaded;
 }
 
+// Asks for the frame and waits for the answer; a null image also when none came.
+QImage frameOf(Movie& movie, int timeoutMs = 5000)
+{
+    bool answered = false;
+    QImage frame;
+    movie.requestFrameImage([&](const QImage& image) {
+        answered = true;
+        frame = image;
+    });
+    (void)QTest::qWaitFor([&] { return answered; }, timeoutMs);
+    return frame;
+}
+
 } // namespace
 
 class MpvMovieTest : public QObject {
@@ -50,6 +63,8 @@ private slots:
     void endIsNoticedAndLastFrameKept();
     void playAtTheEndStartsOver();
     void captureHasTheFrameSize();
+    void capturesAreAnsweredLaterAndNotAfterTheMovie();
+    void leavesTheProcessLocaleAlone();
     void seekMovesTheTime();
     void failedOpensAreReported_data();
     void failedOpensAreReported();
@@ -183,7 +198,7 @@ void MpvMovieTest::endIsNoticedAndLastFrameKept()
     QVERIFY(ended.wait(5000));
     QCOMPARE(ended.count(), 1);
     QVERIFY(movie.currentTime().value_or(0) > 1.2);
-    QCOMPARE(movie.frameImage().size(), QSize(160, 120));
+    QCOMPARE(frameOf(movie).size(), QSize(160, 120));
     QTest::qWait(300);
     QCOMPARE(ended.count(), 1);
     // Moved back and played again, it plays on from there and the end is told again.
@@ -212,14 +227,50 @@ void MpvMovieTest::playAtTheEndStartsOver()
 void MpvMovieTest::captureHasTheFrameSize()
 {
     MpvMovie movie(QUrl::fromLocalFile(mMov), MpvMovie::Output::Hidden);
-    QVERIFY(movie.frameImage().isNull());
+    QVERIFY(frameOf(movie).isNull());
     QVERIFY(waitLoaded(movie));
     QImage frame;
-    QVERIFY(QTest::qWaitFor([&] { return !(frame = movie.frameImage()).isNull(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return !(frame = frameOf(movie)).isNull(); }, 5000));
     QCOMPARE(frame.size(), QSize(320, 240));
     QCOMPARE(frame.format(), QImage::Format_RGB32);
     // testsrc is colourful: a capture of black or of garbage would be one colour.
     QVERIFY(frame.pixel(10, 10) != frame.pixel(300, 200) || frame.pixel(160, 10) != frame.pixel(10, 10));
+}
+
+void MpvMovieTest::capturesAreAnsweredLaterAndNotAfterTheMovie()
+{
+    auto movie = std::make_unique<MpvMovie>(QUrl::fromLocalFile(mMov), MpvMovie::Output::Hidden);
+    QVERIFY(waitLoaded(*movie));
+    QVERIFY(!frameOf(*movie).isNull());
+    // Two requests in a row, each answered once with its own frame, never inside the call.
+    QList<QSize> answers;
+    for (int i = 0; i < 2; ++i)
+        movie->requestFrameImage([&](const QImage& frame) { answers.append(frame.size()); });
+    QVERIFY(answers.isEmpty());
+    QTRY_COMPARE(answers.size(), 2);
+    QCOMPARE(answers, (QList<QSize>{QSize(320, 240), QSize(320, 240)}));
+    QTest::qWait(200);
+    QCOMPARE(answers.size(), 2);
+    // A request still out when the movie goes is never answered.
+    bool answered = false;
+    movie->requestFrameImage([&](const QImage&) { answered = true; });
+    movie.reset();
+    QTest::qWait(500);
+    QVERIFY(!answered);
+}
+
+void MpvMovieTest::leavesTheProcessLocaleAlone()
+{
+    // Other movies' threads may be running: a new movie must not set the locale itself.
+    // C.UTF-8 writes numbers as "C" does, so mpv plays under it.
+    QVERIFY(std::setlocale(LC_NUMERIC, "C.UTF-8"));
+    {
+        MpvMovie movie(QUrl::fromLocalFile(mMov), MpvMovie::Output::Hidden);
+        QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("C.UTF-8"));
+        QVERIFY(waitLoaded(movie));
+        QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("C.UTF-8"));
+    }
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 void MpvMovieTest::seekMovesTheTime()
@@ -255,7 +306,7 @@ void MpvMovieTest::failedOpensAreReported()
     QCOMPARE(movie.loadState(), Movie::kLoadStateError);
     QVERIFY(loads.count() >= 1);
     QVERIFY(!movie.duration());
-    QVERIFY(movie.frameImage().isNull());
+    QVERIFY(frameOf(movie).isNull());
     movie.setRate(1.0f);  // harmless on a failed movie
     QTest::qWait(200);
     QCOMPARE(failed.count(), 1);

@@ -221,6 +221,7 @@ void DocumentTest::somethingAtTheCapturesPathCountsAsPresent()
         h.document->setSelectedPlaylistIndexes(rows({0}));
         h.movie()->frame = QImage(8, 8, QImage::Format_RGB32);
         h.document->captureMovie();
+        QTRY_COMPARE(h.movie()->framesAnswered, 1);
         QVERIFY(QFileInfo(folder).isFile());
     }
     QVERIFY(QFile::remove(folder));
@@ -782,12 +783,14 @@ void DocumentTest::captureWritesTheFrame()
     h.movie()->frame = QImage(320, 180, QImage::Format_RGB32);
     h.movie()->frame.fill(Qt::red);
     h.ui().captureButton->click();
+    QTRY_COMPARE(h.movie()->framesAnswered, 1);
     QImageReader first(file);
     QCOMPARE(first.format(), QByteArray("tiff"));
     QCOMPARE(first.read().size(), QSize(320, 180));
     h.movie()->frame = QImage(64, 36, QImage::Format_RGB32);
     h.movie()->frame.fill(Qt::blue);
     h.document->captureMovie();
+    QTRY_COMPARE(h.movie()->framesAnswered, 2);
     const QImage second(file);
     QCOMPARE(second.size(), QSize(64, 36));
     QCOMPARE(QColor(second.pixel(3, 3)), QColor(Qt::blue));

@@ -4,6 +4,8 @@
 
 #include "playback/Movie.h"
 
+#include <QTimer>
+
 class FakeMovie : public tvx::playback::Movie {
     Q_OBJECT
 public:
@@ -29,7 +31,14 @@ public:
     void setMuted(bool muted) override { mMuted = muted; }
     float volume() const override { return mVolume; }
     void setVolume(float volume) override { mVolume = volume; }
-    QImage frameImage() override { return frame; }
+    // Answered from the event loop, as mpv answers.
+    void requestFrameImage(FrameHandler done) override
+    {
+        QTimer::singleShot(0, this, [this, done] {
+            ++framesAnswered;
+            done(frame);
+        });
+    }
     double frameRate() const override { return fps; }
 
     // Test side.
@@ -49,6 +58,7 @@ public:
     void end() { emit didEnd(); }
 
     QImage frame;
+    int framesAnswered = 0;
     double fps = 0.0;
     bool autoplayed = false;
     int seeks = 0;
