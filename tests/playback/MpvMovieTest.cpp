@@ -241,7 +241,8 @@ void MpvMovieTest::capturesAreAnsweredLaterAndNotAfterTheMovie()
 {
     auto movie = std::make_unique<MpvMovie>(QUrl::fromLocalFile(mMov), MpvMovie::Output::Hidden);
     QVERIFY(waitLoaded(*movie));
-    QVERIFY(!frameOf(*movie).isNull());
+    // Loaded comes before the first frame is decoded.
+    QVERIFY(QTest::qWaitFor([&] { return !frameOf(*movie).isNull(); }, 5000));
     // Two requests in a row, each answered once with its own frame, never inside the call.
     QList<QSize> answers;
     for (int i = 0; i < 2; ++i)
