@@ -95,6 +95,30 @@ TEST(FixtureExport, DemoMovieHasFiveFixesAndOneSampleASecond)
     EXPECT_TRUE(avi["fixes"].toArray()[0].toObject()["dateTime"].isNull());
 }
 
+// The ticks of the window, five a second through the whole demo drive: every display of
+// every tick as the golden files hold it. tests/README.md has the command that makes them.
+TEST(FixtureTrace, DemoDriveMatchesItsGoldenTrace)
+{
+    QStringList ticks;
+    for (int k = 0; k <= 300; ++k) {
+        ticks.append(QString::number(k / 5.0, 'f', 1));
+    }
+    for (const char* name : {"demo.MOV", "demo.AVI"}) {
+        SCOPED_TRACE(name);
+        const ProgramRun r = telemetry({"trace", "--duration", "60", "--times", ticks.join(','),
+                                        fixture(name)});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        QFile golden(QStringLiteral(TVX_GOLDEN_DIR "/") + name + ".trace.jsonl");
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+        const QList<QByteArray> expected = golden.readAll().split('\n');
+        const QList<QByteArray> actual = r.out.split('\n');
+        ASSERT_EQ(actual.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(actual[i].toStdString(), expected[i].toStdString()) << "tick line " << i + 1;
+        }
+    }
+}
+
 TEST(FixtureExport, UnreadableFileGivesStatusOneAfterTheOthers)
 {
     QTemporaryDir dir;
