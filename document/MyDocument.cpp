@@ -537,9 +537,10 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
     // A route still waiting for its half second belongs to the selection before.
     mMap->cancelPendingRoute();
     if (url.isLocalFile()) {
-        applyReading(telemetry::readTelemetryForPath(url.toLocalFile(), mReaderState));
+        applyReading(std::make_shared<const telemetry::TelemetryReading>(
+            telemetry::readTelemetryForPath(url.toLocalFile(), mReaderState)));
     } else {
-        applyReading(telemetry::TelemetryReading{});
+        applyReading(std::make_shared<const telemetry::TelemetryReading>());
     }
 
     playback::Movie* movie = nullptr;
@@ -645,22 +646,19 @@ void MyDocument::applyFileInfo(const QUrl& url)
     mUi->fileLocked->setText(texts.fileLocked);
 }
 
-void MyDocument::applyReading(const telemetry::TelemetryReading& reading)
+void MyDocument::applyReading(telemetry::ReadingPtr reading)
 {
-    mLastReading = reading;
-    telemetry::publishReading(reading);
-    // The published lists outlive a selection whose reader leaves them alone (a file of
-    // another type, an AVI movie for the G-sensor): the displays only ever show the lists
-    // of the movie being shown, never those of the movie before.
-    mFixesBelongToSelection = reading.reader != "none" && reading.outcome != telemetry::ReadingOutcome::Unreadable;
-    const bool samplesBefore = mSamplesBelongToSelection;
-    mSamplesBelongToSelection = reading.gsensor.has_value();
-    if (reading.plotRecordCount)
-        mPlot->drawScatterPlot(*reading.plotRecordCount, 0);
-    else if (samplesBefore && !mSamplesBelongToSelection)
+    // The displays show this reading's lists only: never those of the movie before (a file
+    // of another type, an AVI movie has no samples), nor those another document read last.
+    const bool samplesBefore = mReading->gsensor.has_value();
+    mReading = std::move(reading);
+    telemetry::publishReading(*mReading);
+    if (mReading->plotRecordCount)
+        mPlot->drawScatterPlot(*mReading->plotRecordCount, 0);
+    else if (samplesBefore && !mReading->gsensor)
         mPlot->drawScatterPlot(600, 0);
-    if (!reading.mapCalls.empty())
-        mMap->performMapCalls(reading.mapCalls, reading.routeScript);
+    if (!mReading->mapCalls.empty())
+        mMap->performMapCalls(mReading->mapCalls, mReading->routeScript);
     emit telemetryApplied();
 }
 
@@ -906,8 +904,9 @@ void MyDocument::checkMovieTime()
 
 void MyDocument::updateSelectedMovieCurrentTime()
 {
-    const telemetry::GpsInfoListPtr fixes = telemetry::gGPSInfoList();
-    const telemetry::GSensorListPtr samples = telemetry::gGSensorList();
+    // Held for the tick: a selection made from a slot of a display cannot pull the lists
+    // from under it.
+    const telemetry::ReadingPtr reading = mReading;
     playback::TickInput input;
     input.hasMovie = mSelectedMovie != nullptr;
     if (mSelectedMovie) {
@@ -915,8 +914,8 @@ void MyDocument::updateSelectedMovieCurrentTime()
         input.duration = mSelectedMovie->duration();
     }
     input.mSelectedMovieIsPlaying = mSelectedMovieIsPlaying;
-    input.fixes = mFixesBelongToSelection ? fixes.get() : nullptr;
-    input.samples = mSamplesBelongToSelection ? samples.get() : nullptr;
+    input.fixes = &reading->fixes;
+    input.samples = reading->gsensor ? &*reading->gsensor : nullptr;
     const playback::DisplayFrame frame = mTick.updateSelectedMovieCurrentTime(input);
     if (mSelectedMovie && !mFrameRateShown && mSelectedMovieDuration > 0.0)
         showFrameRate();
@@ -996,12 +995,13 @@ void MyDocument::applyFrame(const playback::DisplayFrame& frame)
 
 unsigned MyDocument::numberOfRecordsForPlot(const QString& plotIdentifier)
 {
-    return mSamplesBelongToSelection ? views::numberOfRecordsForPlot(plotIdentifier) : 0u;
+    return views::numberOfRecordsForPlot(mReading->gsensor ? &*mReading->gsensor : nullptr, plotIdentifier);
 }
 
 double MyDocument::numberForPlot(const QString& plotIdentifier, unsigned field, unsigned recordIndex)
 {
-    return views::numberForPlot(plotIdentifier, field, recordIndex);
+    return views::numberForPlot(mReading->gsensor ? &*mReading->gsensor : nullptr, plotIdentifier, field,
+                                recordIndex);
 }
 
 } // namespace tvx::document

@@ -119,8 +119,10 @@ public:
     double selectedMovieDuration() const { return mSelectedMovieDuration; }
     void setSelectedMovieDuration(double seconds);
     bool hasCheckMovieTimeTimer() const { return mCheckMovieTimeTimer != nullptr; }
-    // The reading of the last selection (what the displays and the map were given).
-    const telemetry::TelemetryReading& lastReading() const { return mLastReading; }
+    // The reading of the last selection (what the displays and the map were given): the
+    // document's own, whatever other documents read.
+    const telemetry::TelemetryReading& lastReading() const { return *mReading; }
+    telemetry::ReadingPtr reading() const { return mReading; }
     const playback::TIME_UPDATECOUNT& myUpdateCount() const { return mTick.myUpdateCount(); }
 
     // --- transport
@@ -132,7 +134,7 @@ public:
     float currentVolume() const { return mCurrentVolume; }
     double frameRate() const;
 
-    // --- the plot's data source, over the published G-sensor list
+    // --- the plot's data source, over the samples of the document's reading
     unsigned numberOfRecordsForPlot(const QString& plotIdentifier) override;
     double numberForPlot(const QString& plotIdentifier, unsigned field, unsigned recordIndex) override;
 
@@ -194,7 +196,7 @@ private:
     void presentError(const QString& description);
     void showFrameRate();
     void applyFileInfo(const QUrl& url);
-    void applyReading(const telemetry::TelemetryReading& reading);
+    void applyReading(telemetry::ReadingPtr reading);
     void applyFrame(const playback::DisplayFrame& frame);
     void setPicture(QLabel* label, const std::string& name);
     void setSelectedMovie(playback::Movie* movie);
@@ -232,15 +234,13 @@ private:
 
     playback::TickModel mTick;
     telemetry::ReaderState mReaderState;
-    telemetry::TelemetryReading mLastReading;
+    telemetry::ReadingPtr mReading = std::make_shared<const telemetry::TelemetryReading>();
     QImage mCompassImage;
 
     bool mSyncingTable = false;
     bool mUpdatingSlider = false;
     bool mErrorDialogs = true;
     bool mFrameRateShown = false;
-    bool mFixesBelongToSelection = false;
-    bool mSamplesBelongToSelection = false;
     QString mLastPresentedError;
 };
 

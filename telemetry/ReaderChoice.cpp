@@ -14,7 +14,7 @@ TelemetryReading readTelemetryForPath(const QString& path, ReaderState& state)
         return readAviTelemetry(path);
     }
     TelemetryReading reading;
-    reading.reader = "none";
+    reading.reader = kNoReader;
     reading.outcome = ReadingOutcome::NoTelemetry;
     return reading;
 }

@@ -41,7 +41,7 @@ namespace tvx::telemetry {
 
 void publishReading(const TelemetryReading& reading)
 {
-    if (reading.outcome == ReadingOutcome::Unreadable || reading.reader == "none") {
+    if (!reading.replacesLists()) {
         return;
     }
     if (reading.gsensor) {

@@ -26,27 +26,4 @@ double numberForPlot(const telemetry::GSensorList* list, const QString& plotIden
     return static_cast<double>((*list)[recordIndex].*axis);
 }
 
-unsigned numberOfRecordsForPlot(const QString& plotIdentifier)
-{
-    const telemetry::GSensorListPtr list = telemetry::gGSensorList();
-    return numberOfRecordsForPlot(list.get(), plotIdentifier);
-}
-
-double numberForPlot(const QString& plotIdentifier, unsigned field, unsigned recordIndex)
-{
-    const telemetry::GSensorListPtr list = telemetry::gGSensorList();
-    return numberForPlot(list.get(), plotIdentifier, field, recordIndex);
-}
-
-unsigned PublishedGSensorPlotDataSource::numberOfRecordsForPlot(const QString& plotIdentifier)
-{
-    return views::numberOfRecordsForPlot(plotIdentifier);
-}
-
-double PublishedGSensorPlotDataSource::numberForPlot(const QString& plotIdentifier, unsigned field,
-                                                     unsigned recordIndex)
-{
-    return views::numberForPlot(plotIdentifier, field, recordIndex);
-}
-
 } // namespace tvx::views

@@ -1,8 +1,8 @@
 #pragma once
 // What the G-sensor plot asks of its data source: the plots "X Axis Plot", "Y Axis Plot"
 // and "Z Axis Plot" have one record per G-sensor sample, x = record index, y = that axis.
-// The document answers through the default functions below (over the published
-// gGSensorList); tests answer with their own lists.
+// The document answers through the functions below over the samples of its own reading;
+// tests answer with their own lists.
 
 #include "telemetry/TelemetryStore.h"
 
@@ -30,16 +30,5 @@ public:
 unsigned numberOfRecordsForPlot(const telemetry::GSensorList* list, const QString& plotIdentifier);
 double numberForPlot(const telemetry::GSensorList* list, const QString& plotIdentifier, unsigned field,
                      unsigned recordIndex);
-
-// The same over the published gGSensorList.
-unsigned numberOfRecordsForPlot(const QString& plotIdentifier);
-double numberForPlot(const QString& plotIdentifier, unsigned field, unsigned recordIndex);
-
-// A data source over the published list, for windows that do not answer themselves.
-class PublishedGSensorPlotDataSource final : public GSensorPlotDataSource {
-public:
-    unsigned numberOfRecordsForPlot(const QString& plotIdentifier) override;
-    double numberForPlot(const QString& plotIdentifier, unsigned field, unsigned recordIndex) override;
-};
 
 } // namespace tvx::views

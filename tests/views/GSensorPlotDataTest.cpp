@@ -54,16 +54,4 @@ TEST(GSensorPlotData, NoListAndIndexesPastTheListReadNothing)
     EXPECT_EQ(numberForPlot(&list, kZAxisPlot, PlotFieldX, 3), 3.0);
 }
 
-TEST(GSensorPlotData, DefaultsReadThePublishedList)
-{
-    tvx::telemetry::resetTelemetryStoreForTesting();
-    PublishedGSensorPlotDataSource source;
-    EXPECT_EQ(source.numberOfRecordsForPlot(kXAxisPlot), 0u);
-    tvx::telemetry::publishGSensorList(sampleList(6));
-    EXPECT_EQ(source.numberOfRecordsForPlot(kYAxisPlot), 6u);
-    EXPECT_FLOAT_EQ(static_cast<float>(source.numberForPlot(kYAxisPlot, PlotFieldY, 5)), -1.0f);
-    EXPECT_EQ(source.numberForPlot(kYAxisPlot, PlotFieldX, 5), 5.0);
-    tvx::telemetry::resetTelemetryStoreForTesting();
-}
-
 } // namespace

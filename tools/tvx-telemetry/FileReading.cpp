@@ -43,7 +43,7 @@ FileReading readFile(const QString& file)
     }
     // Files of other types are not read by any reader, which would hide a missing or
     // unreadable file behind "no-telemetry".
-    if (result.reading.reader == "none") {
+    if (result.reading.reader == telemetry::kNoReader) {
         QFile probe(file);
         if (QFileInfo(file).isDir()) {
             result.reading.outcome = telemetry::ReadingOutcome::Unreadable;

@@ -154,12 +154,9 @@ bool takeOption(const QStringList& args, qsizetype& i, const QString& name,
 std::vector<std::string> traceLines(const telemetry::TelemetryReading& reading, double duration,
                                     const std::vector<double>& times)
 {
-    // A fresh process holds no lists; the reading publishes what its outcome says.
-    const bool publishes = reading.outcome != telemetry::ReadingOutcome::Unreadable
-        && reading.reader != "none";
-    const telemetry::GpsInfoList* fixes = publishes ? &reading.fixes : nullptr;
-    const telemetry::GSensorList* samples =
-        publishes && reading.gsensor ? &*reading.gsensor : nullptr;
+    // The ticks read this reading's own lists, as the document's do.
+    const telemetry::GpsInfoList* fixes = &reading.fixes;
+    const telemetry::GSensorList* samples = reading.gsensor ? &*reading.gsensor : nullptr;
 
     playback::TickModel model;
     Displays shown;
