@@ -45,6 +45,8 @@ ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& 
 
     const telemetry::GPS_NMEA_INFO* previous = nullptr;
     std::size_t previousIndex = 0;
+    std::optional<std::size_t> firstTimed;
+    std::optional<std::size_t> lastTimed;
     for (std::size_t i = 0; i < fixes.size(); ++i) {
         const auto& fix = fixes[i];
         if (fix.status != 'A') {
@@ -64,14 +66,12 @@ ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& 
             }
         }
         if (fix.dateTime.isValid()) {
-            const qint64 at = fix.dateTime.toMSecsSinceEpoch();
-            if (!clip.clockStartMs) {
-                // Group k of five fixes stands for movie second k + 1 and carries that
-                // second's time of day, so the movie began k + 1 seconds before it.
-                const qint64 group = qint64(i) / qint64(kFixesPerSecond);
-                clip.clockStartMs = at - (group + 1) * 1000;
+            // Turning a local date into an instant costs microseconds: only the first
+            // and the last are needed.
+            if (!firstTimed) {
+                firstTimed = i;
             }
-            clip.lastFixMs = at;
+            lastTimed = i;
         }
         if (previous) {
             const double step = distanceMeters(previous->latitude / 100.0,
@@ -84,6 +84,13 @@ ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& 
         }
         previous = &fix;
         previousIndex = i;
+    }
+    if (firstTimed) {
+        // Group k of five fixes stands for movie second k + 1 and carries that second's
+        // time of day, so the movie began k + 1 seconds before it.
+        const qint64 group = qint64(*firstTimed) / qint64(kFixesPerSecond);
+        clip.clockStartMs = fixes[*firstTimed].dateTime.toMSecsSinceEpoch() - (group + 1) * 1000;
+        clip.lastFixMs = fixes[*lastTimed].dateTime.toMSecsSinceEpoch();
     }
     if (clip.validFixCount > 0) {
         clip.state = ClipState::Telemetry;

@@ -2,6 +2,8 @@
 
 #include "telemetry/RecordCodec.h"
 
+#include <cstring>
+
 #include <utility>
 
 namespace tvx::telemetry {
@@ -40,12 +42,24 @@ std::optional<std::size_t> ByteWindow::findTag(const char (&tag)[5], std::size_t
         return std::nullopt;
     }
     const std::size_t end = std::min(lastStart, size() - 4) + 4;  // one past the last byte searched
-    const QByteArrayView haystack(mBytes.constData() + from, static_cast<qsizetype>(end - from));
-    const qsizetype at = haystack.indexOf(QByteArrayView(tag, 4));
-    if (at < 0) {
-        return std::nullopt;
+    // The first letter is found with memchr, which runs many bytes a step, and only
+    // there the other three are compared: a search of a byte at a time made this most
+    // of the cost of reading a short clip, whose whole file lies in the tail window.
+    const char* const base = mBytes.constData();
+    const char* p = base + from;
+    const char* const lastFirst = base + end - 4;  // the last place a code can start
+    while (p <= lastFirst) {
+        const void* hit = std::memchr(p, tag[0], static_cast<std::size_t>(lastFirst - p) + 1);
+        if (!hit) {
+            return std::nullopt;
+        }
+        p = static_cast<const char*>(hit);
+        if (std::memcmp(p + 1, tag + 1, 3) == 0) {
+            return static_cast<std::size_t>(p - base);
+        }
+        ++p;
     }
-    return from + static_cast<std::size_t>(at);
+    return std::nullopt;
 }
 
 std::optional<uint16_t> ByteWindow::be16(std::size_t pos) const
