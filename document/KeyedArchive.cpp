@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -29,7 +30,20 @@ namespace {
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kTrailerSize = 32;
 constexpr int kMaxNesting = 32;
-constexpr std::uint64_t kMaxExpandedNodes = 1u << 20;
+
+// An archive of n items is 14 n + a few dozen nodes as NSKeyedArchiver and this writer lay it
+// out, its strings copied once each, except for the five keys of each item and its URL.
+struct TreeBounds {
+    std::uint64_t maxNodes = 0;  // also bounds the objects a file may declare
+    std::uint64_t maxBytes = 0;  // string and data bytes libplist copies into the tree
+};
+
+TreeBounds treeBounds(const KeyedArchive::ArchiveLimits& limits)
+{
+    const std::uint64_t items = static_cast<std::uint64_t>(std::max<qsizetype>(limits.maxItems, 0));
+    const std::uint64_t bytes = static_cast<std::uint64_t>(std::max<qsizetype>(limits.maxBytes, 0));
+    return {16 * items + 4096, bytes + 64 * items + 4096};
+}
 
 std::uint64_t readBigEndian(const unsigned char* p, std::size_t size)
 {
@@ -41,11 +55,14 @@ std::uint64_t readBigEndian(const unsigned char* p, std::size_t size)
 
 class BinaryPlistCheck {
 public:
-    BinaryPlistCheck(const unsigned char* data, std::size_t size) : mData(data), mSize(size) {}
+    BinaryPlistCheck(const unsigned char* data, std::size_t size, const TreeBounds& bounds)
+        : mData(data), mSize(size), mBounds(bounds)
+    {
+    }
 
     bool run()
     {
-        if (mSize < kHeaderSize + kTrailerSize + 1)
+        if (mSize < kHeaderSize + kTrailerSize + 1 || mSize > UINT32_MAX)
             return false;
         if (std::memcmp(mData, "bplist00", kHeaderSize) != 0)
             return false;
@@ -65,6 +82,10 @@ public:
             return false;
         if (objectCount > (tableEnd - tableOffset) / mOffsetSize)
             return false;
+        // More objects than a playlist within the limits is made of: refused before anything
+        // is allocated for them.
+        if (objectCount > mBounds.maxNodes)
+            return false;
         if (topObject >= objectCount)
             return false;
         // References must fit in the reference width.
@@ -72,22 +93,16 @@ public:
             return false;
         mObjectsEnd = tableOffset;
         mObjectCount = objectCount;
+        mTable = mData + tableOffset;
 
-        mOffsets.resize(objectCount);
-        for (std::uint64_t i = 0; i < objectCount; ++i) {
-            const std::uint64_t offset = readBigEndian(mData + tableOffset + i * mOffsetSize, mOffsetSize);
-            if (offset < kHeaderSize || offset >= mObjectsEnd)
-                return false;
-            mOffsets[i] = offset;
-        }
         mObjects.resize(objectCount);
         for (std::uint64_t i = 0; i < objectCount; ++i) {
             if (!checkObject(i))
                 return false;
         }
         mState.assign(objectCount, State::Unvisited);
-        mExpanded.assign(objectCount, 0);
-        std::uint64_t total = 0;
+        mExpanded.assign(objectCount, Extent{});
+        Extent total;
         if (!expand(topObject, 0, total))
             return false;
         // The archive's top object is a dictionary.
@@ -95,12 +110,18 @@ public:
     }
 
 private:
-    enum class Kind { Scalar, String, Array, Dict };
+    enum class Kind : unsigned char { Scalar, String, Array, Dict };
     enum class State : unsigned char { Unvisited, Active, Done };
+    // Offsets and counts fit in 32 bits: the file is checked to be smaller than 4 GB.
     struct Object {
+        std::uint32_t refsAt = 0;  // byte offset of the references of a container
+        std::uint32_t count = 0;   // entries of a container; bytes libplist keeps for a scalar
         Kind kind = Kind::Scalar;
-        std::uint64_t refsAt = 0;  // byte offset of the references of a container
-        std::uint64_t count = 0;   // entries of a container
+    };
+    // What an object unfolds into: nodes, and bytes of strings and data.
+    struct Extent {
+        std::uint32_t nodes = 0;
+        std::uint32_t bytes = 0;
     };
 
     static bool isIntSize(unsigned size) { return size == 1 || size == 2 || size == 4 || size == 8; }
@@ -112,6 +133,8 @@ private:
     {
         return at <= mObjectsEnd && length <= mObjectsEnd - at;
     }
+
+    std::uint64_t offsetOf(std::uint64_t index) const { return readBigEndian(mTable + index * mOffsetSize, mOffsetSize); }
 
     // The count that follows a marker whose low nibble is 0xF: an int object of 1, 2, 4 or 8
     // bytes. at points past the marker and is moved past the count.
@@ -152,9 +175,14 @@ private:
         return true;
     }
 
+    // Lengths here are below the file's size, so below 4 GB.
+    static std::uint32_t narrow(std::uint64_t value) { return static_cast<std::uint32_t>(value); }
+
     bool checkObject(std::uint64_t index)
     {
-        std::uint64_t at = mOffsets[index];
+        std::uint64_t at = offsetOf(index);
+        if (at < kHeaderSize || at >= mObjectsEnd)
+            return false;
         const unsigned char marker = mData[at++];
         const unsigned char high = marker >> 4;
         const unsigned char low = marker & 0x0F;
@@ -170,14 +198,23 @@ private:
         case 0x3:  // date
             return marker == 0x33 && has(at, 8);
         case 0x4:  // data
-            return readLength(low, at, length) && has(at, length);
+            if (!readLength(low, at, length) || !has(at, length))
+                return false;
+            object.count = narrow(length);
+            return true;
         case 0x5:  // ASCII string
             object.kind = Kind::String;
-            return readLength(low, at, length) && has(at, length);
-        case 0x6:  // UTF-16 string
+            if (!readLength(low, at, length) || !has(at, length))
+                return false;
+            object.count = narrow(length);
+            return true;
+        case 0x6:  // UTF-16 string, kept as UTF-8: up to three bytes a unit
             object.kind = Kind::String;
-            return readLength(low, at, length) && length <= mObjectsEnd / 2 && has(at, 2 * length)
-                && checkUtf16(at, length);
+            if (!readLength(low, at, length) || length > mObjectsEnd / 2 || !has(at, 2 * length)
+                || !checkUtf16(at, length))
+                return false;
+            object.count = narrow(3 * length);
+            return true;
         case 0x8: {  // UID
             const std::uint64_t size = std::uint64_t{low} + 1;
             return isIntSize(static_cast<unsigned>(size)) && has(at, size);
@@ -190,8 +227,8 @@ private:
             if (length > mObjectsEnd / perEntry || !has(at, length * perEntry))
                 return false;
             object.kind = high == 0xD ? Kind::Dict : Kind::Array;
-            object.refsAt = at;
-            object.count = length;
+            object.refsAt = narrow(at);
+            object.count = narrow(length);
             for (std::uint64_t i = 0; i < length * (high == 0xD ? 2 : 1); ++i) {
                 if (readBigEndian(mData + at + i * mRefSize, mRefSize) >= mObjectCount)
                     return false;
@@ -208,9 +245,9 @@ private:
         return readBigEndian(mData + at + i * mRefSize, mRefSize);
     }
 
-    // Depth-first walk from the top object: no cycles, bounded nesting, bounded expanded size,
-    // string keys only.
-    bool expand(std::uint64_t index, int depth, std::uint64_t& total)
+    // Depth-first walk from the top object: no cycles, bounded nesting, bounded expanded size
+    // (libplist copies a shared object for every reference to it), string keys only.
+    bool expand(std::uint64_t index, int depth, Extent& total)
     {
         if (depth > kMaxNesting)
             return false;
@@ -219,22 +256,28 @@ private:
         if (mState[index] == State::Unvisited) {
             mState[index] = State::Active;
             const Object& object = mObjects[index];
-            std::uint64_t size = 1;
+            std::uint64_t nodes = 1;
+            std::uint64_t bytes = 0;
             if (object.kind == Kind::Array || object.kind == Kind::Dict) {
-                const std::uint64_t refs = object.kind == Kind::Dict ? 2 * object.count : object.count;
+                const std::uint64_t refs = object.kind == Kind::Dict ? 2 * std::uint64_t{object.count} : object.count;
                 for (std::uint64_t i = 0; i < refs; ++i) {
                     const std::uint64_t child = ref(object.refsAt, i);
                     if (object.kind == Kind::Dict && i < object.count && mObjects[child].kind != Kind::String)
                         return false;
-                    std::uint64_t childSize = 0;
-                    if (!expand(child, depth + 1, childSize))
+                    Extent childExtent;
+                    if (!expand(child, depth + 1, childExtent))
                         return false;
-                    size += childSize;
-                    if (size > kMaxExpandedNodes)
+                    nodes += childExtent.nodes;
+                    bytes += childExtent.bytes;
+                    if (nodes > mBounds.maxNodes || bytes > mBounds.maxBytes)
                         return false;
                 }
+            } else {
+                bytes = object.count;
+                if (bytes > mBounds.maxBytes)
+                    return false;
             }
-            mExpanded[index] = size;
+            mExpanded[index] = Extent{narrow(nodes), narrow(bytes)};
             mState[index] = State::Done;
         }
         total = mExpanded[index];
@@ -243,14 +286,15 @@ private:
 
     const unsigned char* mData = nullptr;
     std::size_t mSize = 0;
+    TreeBounds mBounds;
     unsigned mOffsetSize = 0;
     unsigned mRefSize = 0;
     std::uint64_t mObjectsEnd = 0;
     std::uint64_t mObjectCount = 0;
-    std::vector<std::uint64_t> mOffsets;
+    const unsigned char* mTable = nullptr;  // the offset table, read in place
     std::vector<Object> mObjects;
     std::vector<State> mState;
-    std::vector<std::uint64_t> mExpanded;
+    std::vector<Extent> mExpanded;
 };
 
 struct PlistDeleter {
@@ -279,13 +323,18 @@ std::vector<plist_t> arrayEntries(plist_t array)
     return entries;
 }
 
-PlistPtr parseBinaryPlist(const QByteArray& data)
+bool passesCheck(const QByteArray& data, const KeyedArchive::ArchiveLimits& limits)
 {
-    if (data.size() > KeyedArchive::kMaxArchiveBytes)
-        return nullptr;
+    if (data.size() > limits.maxBytes)
+        return false;
     BinaryPlistCheck check(reinterpret_cast<const unsigned char*>(data.constData()),
-                           static_cast<std::size_t>(data.size()));
-    if (!check.run())
+                           static_cast<std::size_t>(data.size()), treeBounds(limits));
+    return check.run();
+}
+
+PlistPtr parseBinaryPlist(const QByteArray& data, const KeyedArchive::ArchiveLimits& limits)
+{
+    if (!passesCheck(data, limits))
         return nullptr;
     plist_t root = nullptr;
     plist_from_bin(data.constData(), static_cast<uint32_t>(data.size()), &root);
@@ -596,9 +645,10 @@ PlaylistArchiveOutcome failure()
 
 enum class RootForm { Array, Item, Either };
 
-PlaylistArchiveOutcome unarchive(const QByteArray& data, RootForm form)
+PlaylistArchiveOutcome unarchive(const QByteArray& data, RootForm form,
+                                 const KeyedArchive::ArchiveLimits& limits = KeyedArchive::kPlaylistLimits)
 {
-    PlistPtr top = parseBinaryPlist(data);
+    PlistPtr top = parseBinaryPlist(data, limits);
     if (!top)
         return failure();
     ArchiveReader reader(top.get());
@@ -615,6 +665,12 @@ PlaylistArchiveOutcome unarchive(const QByteArray& data, RootForm form)
         std::optional<QList<PlaylistItem>> items = reader.playlist(*root);
         if (!items)
             return failure();
+        if (items->size() > limits.maxItems) {
+            outcome.errorDescription = QStringLiteral("The file holds %1 movies, more than the %2 a playlist may hold.")
+                                           .arg(items->size())
+                                           .arg(limits.maxItems);
+            return outcome;
+        }
         outcome.items = *items;
     } else {
         return failure();
@@ -634,9 +690,35 @@ QByteArray archivePlaylist(const QList<PlaylistItem>& items)
     return writer.finish(root);
 }
 
-PlaylistArchiveOutcome unarchivePlaylist(const QByteArray& data)
+PlaylistArchiveOutcome unarchivePlaylist(const QByteArray& data, const ArchiveLimits& limits)
 {
-    return unarchive(data, RootForm::Array);
+    return unarchive(data, RootForm::Array, limits);
+}
+
+PlaylistWriteOutcome archivePlaylistForFile(const QList<PlaylistItem>& items, const ArchiveLimits& limits)
+{
+    PlaylistWriteOutcome outcome;
+    if (items.size() > limits.maxItems) {
+        outcome.errorDescription = QStringLiteral("It holds %1 movies, more than the %2 a playlist may hold")
+                                       .arg(items.size())
+                                       .arg(limits.maxItems);
+        return outcome;
+    }
+    QByteArray data = archivePlaylist(items);
+    if (data.size() > limits.maxBytes) {
+        outcome.errorDescription = QStringLiteral("Its file would take %1 bytes, more than the %2 a playlist may take")
+                                       .arg(data.size())
+                                       .arg(limits.maxBytes);
+        return outcome;
+    }
+    // The reader's own check, so that nothing is written that it would refuse.
+    if (!passesCheck(data, limits)) {
+        outcome.errorDescription = QStringLiteral("It could not be read back within the limits of a playlist file");
+        return outcome;
+    }
+    outcome.ok = true;
+    outcome.data = std::move(data);
+    return outcome;
 }
 
 QByteArray archivePlaylistItem(const PlaylistItem& item)

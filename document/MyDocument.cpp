@@ -3,6 +3,7 @@
 #include "document/DocumentWindow.h"
 #include "document/FileInfo.h"
 #include "document/KeyedArchive.h"
+#include "document/PlaylistFile.h"
 #include "document/PlaylistModel.h"
 #include "document/WindowStyle.h"
 #include "map/MapBridge.h"
@@ -28,7 +29,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -305,19 +305,15 @@ bool MyDocument::readFromData(const QByteArray& data, const QString&, QString* e
 
 bool MyDocument::readFromFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const PlaylistFile::ReadOutcome file = PlaylistFile::read(QFile::encodeName(path), KeyedArchive::kMaxArchiveBytes);
+    if (!file.ok) {
         if (error)
-            *error = QStringLiteral("The file \"%1\" could not be opened: %2.")
-                         .arg(QFileInfo(path).fileName(), file.errorString());
+            *error = file.tooLarge ? file.errorDescription
+                                   : QStringLiteral("The file \"%1\" could not be opened: %2.")
+                                         .arg(QFileInfo(path).fileName(), file.errorDescription);
         return false;
     }
-    if (file.size() > KeyedArchive::kMaxArchiveBytes) {
-        if (error)
-            *error = QString::fromLatin1(kNotAPlaylistMessage);
-        return false;
-    }
-    if (!readFromData(file.readAll(), QString::fromLatin1(kFileExtension), error))
+    if (!readFromData(file.data, QString::fromLatin1(kFileExtension), error))
         return false;
     setFilePath(QFileInfo(path).absoluteFilePath());
     setEdited(false);
@@ -326,11 +322,13 @@ bool MyDocument::readFromFile(const QString& path, QString* error)
 
 bool MyDocument::writeToFile(const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(dataOfType()) < 0 || !file.commit()) {
+    const KeyedArchive::PlaylistWriteOutcome archive = KeyedArchive::archivePlaylistForFile(mPlaylist);
+    const QString why = archive.ok ? PlaylistFile::write(QFile::encodeName(path), archive.data)
+                                   : archive.errorDescription;
+    if (!why.isNull()) {
+        // The document keeps its changes: only a playlist that reached the disk counts as saved.
         if (error)
-            *error = QStringLiteral("The playlist could not be saved as \"%1\": %2.")
-                         .arg(QFileInfo(path).fileName(), file.errorString());
+            *error = QStringLiteral("The playlist could not be saved as \"%1\": %2.").arg(QFileInfo(path).fileName(), why);
         return false;
     }
     setFilePath(QFileInfo(path).absoluteFilePath());

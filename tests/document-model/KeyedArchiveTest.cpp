@@ -68,6 +68,71 @@ TEST(PlaylistRoundTrip, ManyItemsNeedWiderReferences)
     }
 }
 
+QList<PlaylistItem> numberedItems(int count, int nameLength = 0)
+{
+    QList<PlaylistItem> items;
+    for (int i = 0; i < count; ++i)
+        items.append(PlaylistItem(QUrl(QStringLiteral("file:///media/sd/%1%2.MOV").arg(QString(nameLength, 'n')).arg(i))));
+    return items;
+}
+
+TEST(PlaylistLimits, WhatTheWriterWritesTheReaderReads)
+{
+    // Limits a test can reach; the reader's bounds on the tree follow from them, so the same
+    // holds for the real ones. Long names, short names, one name many times (a shared string).
+    struct Case {
+        const char* name;
+        QList<PlaylistItem> items;
+    };
+    const PlaylistItem same(QUrl(QStringLiteral("file:///media/sd/%1.MOV").arg(QString(2000, 's'))));
+    const Case cases[] = {
+        {"ShortNames", numberedItems(2000)},
+        {"LongNames", numberedItems(200, 3000)},
+        {"OneNameEveryTime", QList<PlaylistItem>(2000, same)},
+        {"WithoutURLs", QList<PlaylistItem>(2000, PlaylistItem())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype size = KeyedArchive::archivePlaylist(c.items).size();
+        // Exactly at both limits: written, and read back.
+        const KeyedArchive::ArchiveLimits limits{c.items.size(), size};
+        const KeyedArchive::PlaylistWriteOutcome written = KeyedArchive::archivePlaylistForFile(c.items, limits);
+        ASSERT_TRUE(written.ok) << written.errorDescription.toStdString();
+        const PlaylistArchiveOutcome read = KeyedArchive::unarchivePlaylist(written.data, limits);
+        ASSERT_TRUE(read.ok) << read.errorDescription.toStdString();
+        EXPECT_EQ(read.items, c.items);
+
+        // One movie more, or one byte less: refused by the writer, with the reason, and by the
+        // reader.
+        const QList<PlaylistItem> longer = c.items + QList<PlaylistItem>{c.items.back()};
+        const KeyedArchive::PlaylistWriteOutcome tooMany = KeyedArchive::archivePlaylistForFile(longer, limits);
+        EXPECT_FALSE(tooMany.ok);
+        EXPECT_EQ(tooMany.errorDescription, QStringLiteral("It holds %1 movies, more than the %2 a playlist may hold")
+                                                .arg(longer.size())
+                                                .arg(c.items.size()));
+        const PlaylistArchiveOutcome readLonger =
+            KeyedArchive::unarchivePlaylist(KeyedArchive::archivePlaylist(longer), {limits.maxItems, 2 * size});
+        EXPECT_FALSE(readLonger.ok);
+        EXPECT_EQ(readLonger.errorDescription, QStringLiteral("The file holds %1 movies, more than the %2 a playlist may hold.")
+                                                   .arg(longer.size())
+                                                   .arg(c.items.size()));
+
+        const KeyedArchive::ArchiveLimits smaller{c.items.size(), size - 1};
+        const KeyedArchive::PlaylistWriteOutcome tooBig = KeyedArchive::archivePlaylistForFile(c.items, smaller);
+        EXPECT_FALSE(tooBig.ok);
+        EXPECT_EQ(tooBig.errorDescription,
+                  QStringLiteral("Its file would take %1 bytes, more than the %2 a playlist may take").arg(size).arg(size - 1));
+        EXPECT_FALSE(KeyedArchive::unarchivePlaylist(written.data, smaller).ok);
+    }
+}
+
+TEST(PlaylistLimits, TheRealLimitsHoldEveryPlaylistTheOldReaderRead)
+{
+    // The old reader read up to 74895 movies of short names; nothing it read may be refused now.
+    EXPECT_GE(KeyedArchive::kMaxPlaylistItems, 74895);
+    EXPECT_EQ(KeyedArchive::kMaxArchiveBytes, 64 * 1024 * 1024);
+}
+
 TEST(PlaylistItemArchive, SingleItemRootRoundTrips)
 {
     const PlaylistItem item(QUrl(QStringLiteral("file:///home/u/a.MOV")));

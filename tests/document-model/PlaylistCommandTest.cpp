@@ -1,12 +1,15 @@
 #include "tools/tvx-telemetry/PlaylistCommand.h"
 
 #include "document/KeyedArchive.h"
+#include "tests/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using tvx::tools::runPlaylistCommand;
 
@@ -64,8 +67,17 @@ TEST(PlaylistCommand, FailuresEndWithOneLineAndTheirStatus)
         int status;
         QString firstLine;
     };
+    // Devices and pipes end at once instead of filling the memory or waiting for a writer.
+    const QString zero = dir.filePath(QStringLiteral("zero.tvxplaylist"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.tvxplaylist"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
     const Case cases[] = {
         {{movie}, 1, QStringLiteral("tvx-telemetry: %1: The file is not a TVX Player playlist.").arg(movie)},
+        {{zero}, 1, QStringLiteral("tvx-telemetry: %1: Not a regular file").arg(zero)},
+        {{fifo}, 1, QStringLiteral("tvx-telemetry: %1: Not a regular file").arg(fifo)},
+        {{QStringLiteral("/dev/urandom")}, 1, QStringLiteral("tvx-telemetry: /dev/urandom: Not a regular file")},
         {{dir.filePath(QStringLiteral("missing"))}, 1,
          QStringLiteral("tvx-telemetry: %1: No such file or directory").arg(dir.filePath(QStringLiteral("missing")))},
         {{QStringLiteral("--write"), dir.filePath(QStringLiteral("no/such/dir/p")), movie}, 1, QString()},
@@ -86,6 +98,33 @@ TEST(PlaylistCommand, FailuresEndWithOneLineAndTheirStatus)
             EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
         }
     }
+}
+
+TEST(PlaylistCommand, AFailedWriteKeepsTheOldPlaylistAndSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString playlist = dir.filePath(QStringLiteral("trip.tvxplaylist"));
+    ASSERT_EQ(run({QStringLiteral("--write"), playlist, QStringLiteral("/media/sd/A.MOV")}).status, 0);
+    QFile saved(playlist);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray old = saved.readAll();
+    saved.close();
+
+    QStringList args = {QStringLiteral("--write"), playlist};
+    for (int i = 0; i < 800; ++i)
+        args.append(QStringLiteral("/media/sd/DCIM/Movie/2026_0101_120000_%1_front.MOV").arg(i));
+    CommandRun failed;
+    {
+        FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.ok());
+        failed = run(args);
+    }
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, QStringLiteral("tvx-telemetry: %1: File too large\n").arg(playlist));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 } // namespace

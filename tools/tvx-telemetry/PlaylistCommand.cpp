@@ -1,12 +1,12 @@
 #include "tools/tvx-telemetry/PlaylistCommand.h"
 
 #include "document/KeyedArchive.h"
+#include "document/PlaylistFile.h"
 #include "tools/tvx-telemetry/Usage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace tvx::tools {
@@ -23,17 +23,12 @@ void reportFile(QTextStream& err, const QString& file, const QString& reason)
 
 int printPlaylist(const QString& path, QTextStream& out, QTextStream& err)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reportFile(err, path, file.errorString());
+    const document::PlaylistFile::ReadOutcome file = document::PlaylistFile::read(QFile::encodeName(path), kMaxArchiveBytes);
+    if (!file.ok) {
+        reportFile(err, path, file.errorDescription);
         return 1;
     }
-    // A movie handed over by mistake is not read whole just to be refused.
-    if (file.size() > kMaxArchiveBytes) {
-        reportFile(err, path, QString::fromLatin1(document::kNotAPlaylistMessage));
-        return 1;
-    }
-    const document::PlaylistArchiveOutcome outcome = document::KeyedArchive::unarchivePlaylist(file.readAll());
+    const document::PlaylistArchiveOutcome outcome = document::KeyedArchive::unarchivePlaylist(file.data);
     if (!outcome.ok) {
         reportFile(err, path, outcome.errorDescription);
         return 1;
@@ -66,15 +61,15 @@ int writePlaylist(const QString& outPath, const QStringList& movies, QTextStream
         }
         items.append(document::PlaylistItem(url));
     }
-    // Written beside the target and renamed, so a failed write leaves the old playlist intact.
-    QSaveFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reportFile(err, outPath, file.errorString());
+    const document::KeyedArchive::PlaylistWriteOutcome archive = document::KeyedArchive::archivePlaylistForFile(items);
+    if (!archive.ok) {
+        reportFile(err, outPath, archive.errorDescription);
         return 1;
     }
-    const QByteArray data = document::KeyedArchive::archivePlaylist(items);
-    if (file.write(data) != data.size() || !file.commit()) {
-        reportFile(err, outPath, file.errorString());
+    // Written beside the target and renamed, so a failed write leaves the old playlist intact.
+    const QString why = document::PlaylistFile::write(QFile::encodeName(outPath), archive.data);
+    if (!why.isNull()) {
+        reportFile(err, outPath, why);
         return 1;
     }
     return 0;
