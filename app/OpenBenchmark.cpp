@@ -2,6 +2,7 @@
 
 #include "document/MyDocument.h"
 #include "map/MapBridge.h"
+#include "map/MapPlan.h"
 #include "views/MovieView.h"
 
 #include "ui_MyDocument.h"
@@ -181,7 +182,7 @@ PlayerRun measurePlayer(const QString& path, QSize* viewSize)
     });
     clock.start();
     document.setSelectedPlaylistIndexes(document::PlaylistIndexes{QList<int>{0}});
-    const bool expectsRoute = document.lastReading().routeScript.has_value();
+    const bool expectsRoute = map::mapPlanForReading(document.lastReading()).routeScript.has_value();
     waitFor([&] {
         return !run.error.isEmpty()
                || (run.firstFrame >= 0.0 && run.loaded >= 0.0 && (!expectsRoute || run.route >= 0.0));

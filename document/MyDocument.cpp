@@ -7,6 +7,7 @@
 #include "document/PlaylistModel.h"
 #include "document/WindowStyle.h"
 #include "map/MapBridge.h"
+#include "map/MapPlan.h"
 #include "playback/MpvMovie.h"
 #include "telemetry/Readers.h"
 #include "views/GSensorPlot.h"
@@ -655,8 +656,9 @@ void MyDocument::applyReading(telemetry::ReadingPtr reading)
         mPlot->drawScatterPlot(*mReading->plotRecordCount, 0);
     else if (samplesBefore && !mReading->gsensor)
         mPlot->drawScatterPlot(600, 0);
-    if (!mReading->mapCalls.empty())
-        mMap->performMapCalls(mReading->mapCalls, mReading->routeScript);
+    const map::MapPlan plan = map::mapPlanForReading(*mReading);
+    if (!plan.calls.empty())
+        mMap->performMapCalls(plan.calls, plan.routeScript);
     emit telemetryApplied();
 }
 

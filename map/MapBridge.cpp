@@ -203,7 +203,7 @@ void MapBridge::clearRouteAtGMap()
     evaluate(QString::fromLatin1(kClearRouteScript));
 }
 
-void MapBridge::performMapCalls(const std::vector<telemetry::MapCall>& calls,
+void MapBridge::performMapCalls(const std::vector<MapCall>& calls,
                                 const std::optional<std::string>& routeScript)
 {
     cancelPendingRoute();
@@ -220,14 +220,14 @@ void MapBridge::cancelPendingRoute()
 
 void MapBridge::runWaitingCalls()
 {
-    std::vector<telemetry::MapCall> calls;
+    std::vector<MapCall> calls;
     calls.swap(mWaitingCalls);
     runCalls(std::move(calls));
 }
 
-void MapBridge::runCalls(std::vector<telemetry::MapCall> calls)
+void MapBridge::runCalls(std::vector<MapCall> calls)
 {
-    using telemetry::MapCall;
+
     for (std::size_t i = 0; i < calls.size(); ++i) {
         switch (calls[i]) {
         case MapCall::LoadMap:

@@ -11,7 +11,7 @@
 // around it, and every navigation but the one each loadMap() starts (a dropped link, a
 // script, the history, a reload) is refused.
 
-#include "telemetry/Reading.h"
+#include "map/MapPlan.h"
 
 #include <QObject>
 #include <QPointer>
@@ -56,7 +56,7 @@ public:
     // A reading's map calls in order. Wait pauses kRouteDelayMs on a timer (never a
     // sleep); the calls after it run when it fires. A newer performMapCalls, or
     // cancelPendingRoute(), drops calls still waiting.
-    void performMapCalls(const std::vector<telemetry::MapCall>& calls,
+    void performMapCalls(const std::vector<MapCall>& calls,
                          const std::optional<std::string>& routeScript);
     void cancelPendingRoute();
     bool hasPendingRoute() const { return !mWaitingCalls.empty(); }
@@ -90,7 +90,7 @@ private:
     void pollReady();
     void becomeReady();
     void runWaitingCalls();
-    void runCalls(std::vector<telemetry::MapCall> calls);
+    void runCalls(std::vector<MapCall> calls);
 
     QPointer<QWebEngineView> mMapView;
     QTimer mReadyPoll;
@@ -101,7 +101,7 @@ private:
     bool mLoadStarting = false;  // that load has not reached the view yet
     int mPollsLeft = 0;
     std::vector<Pending> mQueue;
-    std::vector<telemetry::MapCall> mWaitingCalls;
+    std::vector<MapCall> mWaitingCalls;
     std::optional<std::string> mWaitingRoute;
 };
 

@@ -97,7 +97,6 @@ TelemetryReading readAviTelemetryFromSource(const ByteSource& source)
         // recorder's telemetry. Reading them as fixes would show a drive that never was.
         return noTelemetryReading("avi");
     }
-    addRouteCalls(reading);
     return reading;
 }
 

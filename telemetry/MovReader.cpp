@@ -144,7 +144,6 @@ TelemetryReading readMovTelemetryFromSource(const ByteSource& source, ReaderStat
     reading.plotRecordCount = static_cast<int>(samples.size());
     reading.gsensor = std::move(samples);
     reading.fixes = std::move(fixes);
-    addRouteCalls(reading);
     return reading;
 }
 

@@ -19,8 +19,8 @@ TelemetryReading readMovTelemetryFromBytes(const QByteArray& file, ReaderState& 
 TelemetryReading readAviTelemetryFromBytes(const QByteArray& file);
 
 // By extension, in any letter case: "mov" and "avi" choose their reader; any other
-// file reads nothing (reader "none", outcome NoTelemetry, no map calls; publishing it
-// leaves both lists as they are).
+// file reads nothing (reader "none", outcome NoTelemetry; it replaces no list and asks
+// nothing of the map).
 TelemetryReading readTelemetryForPath(const QString& path, ReaderState& state);
 
 } // namespace tvx::telemetry

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace tvx::telemetry {
 
@@ -18,16 +17,6 @@ enum class ReadingOutcome {
     Unreadable,   // nothing could be read: no list, plot or map is touched
     NoTelemetry,  // no telemetry block: the fix list becomes empty, the G-sensor list stays
     Telemetry,    // blocks were found: the lists below are published
-};
-
-// The map calls a reading asks for, in order. Wait is the half-second pause between
-// removing the old line and sending the new route (a timer, never a sleep).
-enum class MapCall {
-    LoadMap,
-    ClearRouteAtGMap,
-    DelPreviousRouteAtMap,
-    Wait,
-    SetRouteAtGMap,  // with routeScript
 };
 
 // The MOV reader's state that outlives one block and is reset before every reading.
@@ -45,8 +34,6 @@ struct TelemetryReading {
     GpsInfoList fixes;                     // the new gGPSInfoList (unless Unreadable)
     std::optional<GSensorList> gsensor;    // set when the reading replaces gGSensorList
     std::optional<int> plotRecordCount;    // set when the reading redraws the plot with this count
-    std::vector<MapCall> mapCalls;
-    std::optional<std::string> routeScript;
 
     // A reader ran and could read the file: its fix list (empty without telemetry) and, when
     // it has them, its samples replace what the reading before showed. Otherwise the

@@ -1,5 +1,7 @@
 #include "CliTestSupport.h"
 
+#include "map/MapScripts.h"
+
 #include "tools/tvx-telemetry/CsvWriter.h"
 #include "tools/tvx-telemetry/GeoJsonWriter.h"
 #include "tools/tvx-telemetry/GpxWriter.h"
@@ -19,7 +21,6 @@
 using namespace tvx::tools;
 using namespace tvx::tools::testing;
 namespace telemetry = tvx::telemetry;
-using tvx::telemetry::MapCall;
 using tvx::telemetry::ReadingOutcome;
 
 namespace {
@@ -114,33 +115,39 @@ TEST(FixJson, DateTimeIsNullWhenTheFieldsMakeNoDate)
 
 TEST(ReadingJson, MapCallsByTheirNamesWithThePause)
 {
-    FileReading fileReading = movReading("trip \"one\".MOV", {makeFix(1, 'A', 2503.75f, 12130.5f)});
+    FileReading fileReading = movReading("trip \"one\".MOV", {makeFix(1, 'A', 2503.75f, 12130.5f),
+                                                               makeFix(2, 'A', 2503.8f, 12130.5f)});
     fileReading.reading.gsensor = telemetry::GSensorList{{0.015625f, -1.96875f, 2.0f}};
     fileReading.reading.plotRecordCount = 1;
-    fileReading.reading.mapCalls = {MapCall::DelPreviousRouteAtMap, MapCall::Wait,
-                                    MapCall::SetRouteAtGMap, MapCall::LoadMap,
-                                    MapCall::ClearRouteAtGMap};
-    fileReading.reading.routeScript = "var myLatLng = \"x\";\n";
     const QJsonObject object = parseObject(readingJson(fileReading));
 
     EXPECT_EQ(object["file"].toString(), "trip \"one\".MOV");
     EXPECT_EQ(object["reader"].toString(), "mov");
     EXPECT_EQ(object["outcome"].toString(), "telemetry");
-    EXPECT_EQ(object["fixes"].toArray().size(), 1);
-    const QJsonArray calls = object["mapCalls"].toArray();
-    const QStringList names = {"delPreviousRouteAtMap", "wait 0.5", "setRouteAtGMap", "loadMap",
-                               "clearRouteAtGMap"};
-    ASSERT_EQ(calls.size(), names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        EXPECT_EQ(calls[i].toString(), names[i]);
-    }
-    EXPECT_EQ(object["routeScript"].toString(), "var myLatLng = \"x\";\n");
+    EXPECT_EQ(object["fixes"].toArray().size(), 2);
+    const auto names = [](const QJsonObject& reading) {
+        QStringList list;
+        for (const QJsonValue& call : reading["mapCalls"].toArray()) {
+            list.append(call.toString());
+        }
+        return list;
+    };
+    EXPECT_EQ(names(object), QStringList({"delPreviousRouteAtMap", "wait 0.5", "setRouteAtGMap"}));
+    EXPECT_EQ(object["routeScript"].toString().toStdString(),
+              *tvx::map::buildRouteScript(fileReading.reading.fixes));
     const QJsonArray samples = object["gsensor"].toArray();
     ASSERT_EQ(samples.size(), 1);
     EXPECT_EQ(samples[0].toObject()["gsX"].toDouble(), 0.015625);
     EXPECT_EQ(samples[0].toObject()["gsY"].toDouble(), -1.96875);
     EXPECT_EQ(samples[0].toObject()["gsZ"].toDouble(), 2.0);
     EXPECT_EQ(object["plotRecordCount"].toInt(), 1);
+
+    // Without a valid fix the map is cleared; without telemetry it is reloaded around that.
+    FileReading noFix = movReading("b.MOV", {makeFix(1, 'V', 2503.75f, 12130.5f)});
+    EXPECT_EQ(names(parseObject(readingJson(noFix))), QStringList({"clearRouteAtGMap", "loadMap"}));
+    FileReading none = movReading("c.MOV", {});
+    none.reading.outcome = ReadingOutcome::NoTelemetry;
+    EXPECT_EQ(names(parseObject(readingJson(none))), QStringList({"loadMap", "clearRouteAtGMap", "loadMap"}));
 }
 
 TEST(ReadingJson, NoTelemetryAndUnreadableLeaveListsAndScriptNull)

@@ -30,7 +30,7 @@ using tvx::maptest::fix;
 using tvx::maptest::mapPosition;
 using tvx::maptest::mapState;
 using tvx::telemetry::GpsInfoList;
-using tvx::telemetry::MapCall;
+using tvx::map::MapCall;
 
 Q_DECLARE_METATYPE(GpsInfoList)
 Q_DECLARE_METATYPE(std::vector<MapCall>)

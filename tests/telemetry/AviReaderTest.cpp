@@ -1,10 +1,13 @@
 #include "TelemetryFixtures.h"
 
+#include "map/MapPlan.h"
 #include "telemetry/Readers.h"
 
 #include <gtest/gtest.h>
 
 using namespace tvx::telemetry;
+using tvx::map::MapCall;
+using tvx::map::mapPlanForReading;
 using namespace tvx::telemetry::testing;
 
 namespace {
@@ -44,8 +47,8 @@ TEST(AviReader, OneFixPerSoundIndexEntry)
     EXPECT_EQ(reading.fixes[0].latitude, 2500.0f);
     EXPECT_FALSE(reading.gsensor);
     EXPECT_FALSE(reading.plotRecordCount);
-    EXPECT_EQ(reading.mapCalls, kRouteCalls);
-    EXPECT_TRUE(reading.routeScript);
+    EXPECT_EQ(mapPlanForReading(reading).calls, kRouteCalls);
+    EXPECT_TRUE(mapPlanForReading(reading).routeScript);
 }
 
 TEST(AviReader, FailedRecordRepeatsTheEntryBeforeWithItsStatus)
@@ -97,8 +100,8 @@ TEST(AviReader, FixesBeforeTheFirstValidOneDoNotBecomeTheReference)
     const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
     EXPECT_EQ(statusesOf(reading.fixes), "VAAAAAAAAV");
     EXPECT_EQ(reading.outcome, ReadingOutcome::Telemetry);
-    EXPECT_EQ(reading.mapCalls, kRouteCalls);
-    EXPECT_TRUE(reading.routeScript);
+    EXPECT_EQ(mapPlanForReading(reading).calls, kRouteCalls);
+    EXPECT_TRUE(mapPlanForReading(reading).routeScript);
 }
 
 // The sound entries of an ordinary AVI point at sound, not at records: when not one record
@@ -112,7 +115,7 @@ TEST(AviReader, NoRecordPassingItsCheckIsNoTelemetry)
     const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
     EXPECT_EQ(reading.outcome, ReadingOutcome::NoTelemetry);
     EXPECT_TRUE(reading.fixes.empty());
-    EXPECT_EQ(reading.mapCalls, (std::vector<MapCall>{MapCall::LoadMap, MapCall::ClearRouteAtGMap, MapCall::LoadMap}));
+    EXPECT_EQ(mapPlanForReading(reading).calls, (std::vector<MapCall>{MapCall::LoadMap, MapCall::ClearRouteAtGMap, MapCall::LoadMap}));
 }
 
 TEST(AviReader, EveryLaterRecordFailingRepeatsTheFirst)
@@ -140,7 +143,7 @@ TEST(AviReader, FirstRecordFailingAddsAFixMarkedNotValid)
     // The reference comes from the first record that decoded, not from the placeholder,
     // so the drive is not thrown away for one damaged record.
     EXPECT_EQ(statusesOf(reading.fixes), "VAA");
-    EXPECT_EQ(reading.mapCalls, kRouteCalls);
+    EXPECT_EQ(mapPlanForReading(reading).calls, kRouteCalls);
 }
 
 TEST(AviReader, RecordsOutsideTheFileCountAsFailed)
@@ -218,13 +221,13 @@ TEST(AviReader, IndexWithoutSoundEntriesHasNoTelemetry)
     for (const Case& c : cases) {
         const TelemetryReading reading = readAviTelemetryFromBytes(c.bytes);
         EXPECT_EQ(reading.outcome, ReadingOutcome::NoTelemetry) << c.name;
-        EXPECT_EQ(reading.mapCalls, kNoTelemetryCalls) << c.name;
+        EXPECT_EQ(mapPlanForReading(reading).calls, kNoTelemetryCalls) << c.name;
         EXPECT_TRUE(reading.fixes.empty()) << c.name;
         EXPECT_FALSE(reading.gsensor) << c.name;
     }
     const TelemetryReading empty = readAviTelemetryFromBytes(QByteArray());
     EXPECT_EQ(empty.outcome, ReadingOutcome::Unreadable);
-    EXPECT_TRUE(empty.mapCalls.empty());
+    EXPECT_TRUE(mapPlanForReading(empty).calls.empty());
 }
 
 TEST(AviReader, OnlyTheLast512000BytesAreSearched)

@@ -1,5 +1,6 @@
 #include "TelemetryFixtures.h"
 
+#include "map/MapPlan.h"
 #include "telemetry/Readers.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <numeric>
 
 using namespace tvx::telemetry;
+using tvx::map::MapCall;
+using tvx::map::mapPlanForReading;
 using namespace tvx::telemetry::testing;
 
 namespace {
@@ -34,11 +37,11 @@ void expectNoTelemetry(const TelemetryReading& reading, const char* why)
 {
     EXPECT_EQ(reading.reader, "mov") << why;
     EXPECT_EQ(reading.outcome, ReadingOutcome::NoTelemetry) << why;
-    EXPECT_EQ(reading.mapCalls, kNoTelemetryCalls) << why;
+    EXPECT_EQ(mapPlanForReading(reading).calls, kNoTelemetryCalls) << why;
     EXPECT_TRUE(reading.fixes.empty()) << why;
     EXPECT_FALSE(reading.gsensor) << why << ": the G-sensor list stays as it was";
     EXPECT_FALSE(reading.plotRecordCount) << why;
-    EXPECT_FALSE(reading.routeScript) << why;
+    EXPECT_FALSE(mapPlanForReading(reading).routeScript) << why;
 }
 
 } // namespace
@@ -64,9 +67,9 @@ TEST(MovReader, SixtyBlocksGiveThreeHundredFixesAndSixtySamples)
     EXPECT_EQ((*reading.gsensor)[7].gsY, 2.0f);
     EXPECT_EQ((*reading.gsensor)[7].gsZ, -0.015625f);
     EXPECT_EQ(statusesOf(reading.fixes), std::string(300, 'A'));
-    EXPECT_EQ(reading.mapCalls, kRouteCalls);
-    ASSERT_TRUE(reading.routeScript);
-    EXPECT_FALSE(reading.routeScript->empty());
+    EXPECT_EQ(mapPlanForReading(reading).calls, kRouteCalls);
+    ASSERT_TRUE(mapPlanForReading(reading).routeScript);
+    EXPECT_FALSE(mapPlanForReading(reading).routeScript->empty());
     EXPECT_TRUE(reading.fixes[0].dateTime.isValid());
 }
 
@@ -112,7 +115,7 @@ TEST(MovReader, StateIsTakenFromTheCaller)
     const TelemetryReading reading = readMovTelemetryFromBytes(withBlocks({9}).build().bytes, state);
     ASSERT_EQ(reading.fixes.size(), 5u);
     EXPECT_EQ(statusesOf(reading.fixes), "VVVVV") << "with no fix taken yet, a slot holds a fix marked not valid";
-    EXPECT_EQ(reading.mapCalls, kNoRouteCalls);
+    EXPECT_EQ(mapPlanForReading(reading).calls, kNoRouteCalls);
     EXPECT_EQ(state.previousSequenceNumber, 10000);
 }
 
@@ -149,7 +152,7 @@ TEST(MovReader, FixesFarFromTheFirstAreMarkedNotValid)
                   std::string(5, cases[k].status))
             << "block " << k;
     }
-    EXPECT_EQ(reading.mapCalls, kRouteCalls);
+    EXPECT_EQ(mapPlanForReading(reading).calls, kRouteCalls);
 }
 
 TEST(MovReader, BlocksWithFewValidRecordsStillAddFive)
@@ -212,8 +215,8 @@ TEST(MovReader, FixesBeforeTheFirstValidOneDoNotBecomeTheReference)
     builder.blocks.push_back(MovBlock{blockRecords(14, far)});
     const TelemetryReading reading = read(builder.build().bytes);
     EXPECT_EQ(statusesOf(reading.fixes), "VVVVVAAAAAVVVVV");
-    EXPECT_EQ(reading.mapCalls, kRouteCalls);
-    EXPECT_TRUE(reading.routeScript);
+    EXPECT_EQ(mapPlanForReading(reading).calls, kRouteCalls);
+    EXPECT_TRUE(mapPlanForReading(reading).routeScript);
 }
 
 TEST(MovReader, EveryFixNotValidClearsTheRoute)
@@ -223,8 +226,8 @@ TEST(MovReader, EveryFixNotValidClearsTheRoute)
     const TelemetryReading reading = read(withBlocks({4, 9}, base).build().bytes);
     EXPECT_EQ(reading.outcome, ReadingOutcome::Telemetry);
     EXPECT_EQ(reading.fixes.size(), 10u);
-    EXPECT_EQ(reading.mapCalls, kNoRouteCalls);
-    EXPECT_FALSE(reading.routeScript);
+    EXPECT_EQ(mapPlanForReading(reading).calls, kNoRouteCalls);
+    EXPECT_FALSE(mapPlanForReading(reading).routeScript);
     EXPECT_EQ(reading.plotRecordCount, 2);
 }
 
@@ -376,7 +379,7 @@ TEST(MovReader, ShortAndEmptyFiles)
     }
     const TelemetryReading empty = read(QByteArray());
     EXPECT_EQ(empty.outcome, ReadingOutcome::Unreadable);
-    EXPECT_TRUE(empty.mapCalls.empty());
+    EXPECT_TRUE(mapPlanForReading(empty).calls.empty());
     EXPECT_FALSE(empty.errorString.isEmpty());
 }
 

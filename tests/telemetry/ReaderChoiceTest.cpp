@@ -1,5 +1,6 @@
 #include "TelemetryFixtures.h"
 
+#include "map/MapPlan.h"
 #include "telemetry/Readers.h"
 #include "telemetry/SourceReaders.h"
 
@@ -14,6 +15,8 @@
 #include <sys/stat.h>
 
 using namespace tvx::telemetry;
+using tvx::map::MapCall;
+using tvx::map::mapPlanForReading;
 using namespace tvx::telemetry::testing;
 
 namespace {
@@ -72,7 +75,7 @@ TEST(ReaderChoice, ExtensionInAnyCaseChoosesTheReader)
         EXPECT_EQ(reading.outcome, c.outcome) << c.name;
         EXPECT_EQ(reading.fixes.size(), c.fixes) << c.name;
         if (std::string(c.reader) == "none") {
-            EXPECT_TRUE(reading.mapCalls.empty()) << c.name;
+            EXPECT_TRUE(mapPlanForReading(reading).calls.empty()) << c.name;
         }
     }
 }
@@ -97,8 +100,8 @@ TEST(ReaderChoice, FileAndMemoryReadingsAgree)
         EXPECT_EQ(a.fixes[i].sequenceNumber, b.fixes[i].sequenceNumber);
         EXPECT_EQ(a.fixes[i].dateTime, b.fixes[i].dateTime);
     }
-    EXPECT_EQ(a.mapCalls, b.mapCalls);
-    EXPECT_EQ(a.routeScript, b.routeScript);
+    EXPECT_EQ(mapPlanForReading(a).calls, mapPlanForReading(b).calls);
+    EXPECT_EQ(mapPlanForReading(a).routeScript, mapPlanForReading(b).routeScript);
     EXPECT_EQ(fromFile.previousSequenceNumber, fromMemory.previousSequenceNumber);
 
     const QByteArray avi = smallAvi();
@@ -130,7 +133,7 @@ TEST(ReaderChoice, UnreadableFilesSayWhyAndTouchNothing)
         state.previousSequenceNumber = 17;
         const TelemetryReading reading = readTelemetryForPath(c.path, state);
         EXPECT_EQ(reading.outcome, ReadingOutcome::Unreadable) << c.path.toStdString();
-        EXPECT_TRUE(reading.mapCalls.empty()) << c.path.toStdString();
+        EXPECT_TRUE(mapPlanForReading(reading).calls.empty()) << c.path.toStdString();
         EXPECT_FALSE(reading.gsensor);
         EXPECT_FALSE(reading.plotRecordCount);
         EXPECT_EQ(state.previousSequenceNumber, 17);
@@ -216,7 +219,7 @@ TEST(ReaderChoice, ReadErrorsMakeTheReadingUnreadable)
         EXPECT_EQ(reading.outcome, c.outcome) << c.name;
         if (c.outcome == ReadingOutcome::Unreadable) {
             EXPECT_EQ(reading.errorString.toStdString(), "Input/output error") << c.name;
-            EXPECT_TRUE(reading.mapCalls.empty()) << c.name;
+            EXPECT_TRUE(mapPlanForReading(reading).calls.empty()) << c.name;
             EXPECT_EQ(state.previousSequenceNumber, 17) << c.name << ": the state is left as it was";
         }
     }

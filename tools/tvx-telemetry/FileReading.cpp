@@ -17,14 +17,14 @@ const char* outcomeName(telemetry::ReadingOutcome outcome)
     return "unreadable";
 }
 
-const char* mapCallName(telemetry::MapCall call)
+const char* mapCallName(map::MapCall call)
 {
     switch (call) {
-    case telemetry::MapCall::LoadMap: return "loadMap";
-    case telemetry::MapCall::ClearRouteAtGMap: return "clearRouteAtGMap";
-    case telemetry::MapCall::DelPreviousRouteAtMap: return "delPreviousRouteAtMap";
-    case telemetry::MapCall::Wait: return "wait 0.5";
-    case telemetry::MapCall::SetRouteAtGMap: return "setRouteAtGMap";
+    case map::MapCall::LoadMap: return "loadMap";
+    case map::MapCall::ClearRouteAtGMap: return "clearRouteAtGMap";
+    case map::MapCall::DelPreviousRouteAtMap: return "delPreviousRouteAtMap";
+    case map::MapCall::Wait: return "wait 0.5";
+    case map::MapCall::SetRouteAtGMap: return "setRouteAtGMap";
     }
     return "";
 }

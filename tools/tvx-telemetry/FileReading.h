@@ -1,6 +1,7 @@
 #pragma once
 // One file named on the command line and what reading it gave.
 
+#include "map/MapPlan.h"
 #include "telemetry/Reading.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ using FileReadings = std::vector<FileReading>;
 // The outcome as the writers name it: "telemetry", "no-telemetry" or "unreadable".
 const char* outcomeName(telemetry::ReadingOutcome outcome);
 // The map call as the document names it; the pause is "wait 0.5".
-const char* mapCallName(telemetry::MapCall call);
+const char* mapCallName(map::MapCall call);
 
 // Reads one file as the document does right after resetting its displays: a fresh
 // reader state, the reader chosen by the extension. A file that cannot be opened at all

@@ -67,16 +67,17 @@ std::string readingJson(const FileReading& fileReading)
     text += ",\"plotRecordCount\":";
     text += reading.plotRecordCount ? std::to_string(*reading.plotRecordCount) : std::string("null");
 
+    const map::MapPlan plan = map::mapPlanForReading(reading);
     text += ",\"mapCalls\":[";
-    for (std::size_t i = 0; i < reading.mapCalls.size(); ++i) {
+    for (std::size_t i = 0; i < plan.calls.size(); ++i) {
         if (i > 0) {
             text += ",";
         }
-        text += jsonString(std::string(mapCallName(reading.mapCalls[i])));
+        text += jsonString(std::string(mapCallName(plan.calls[i])));
     }
     text += "]";
 
-    text += ",\"routeScript\":" + jsonStringOrNull(reading.routeScript);
+    text += ",\"routeScript\":" + jsonStringOrNull(plan.routeScript);
     text += "}";
     return text;
 }
