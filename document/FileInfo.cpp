@@ -1,5 +1,7 @@
 #include "document/FileInfo.h"
 
+#include "document/LocalPath.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -17,6 +19,26 @@ QDateTime fromTimestamp(const struct statx_timestamp& ts, const QTimeZone& zone)
     return QDateTime::fromMSecsSinceEpoch(ts.tv_sec * 1000 + ts.tv_nsec / 1000000, zone);
 }
 
+// native: the path as the system spells it; shown: the same for the panel.
+FileAttributeTexts attributesOf(const QByteArray& native, const QString& shown, const QLocale& locale,
+                                const QTimeZone& zone)
+{
+    struct statx st {};
+    if (statx(AT_FDCWD, native.constData(), AT_STATX_SYNC_AS_STAT,
+              STATX_BTIME | STATX_MTIME | STATX_SIZE, &st) != 0)
+        return placeholderFileAttributeTexts();
+
+    FileAttributeTexts texts;
+    texts.fileLocation = shown;
+    const QDateTime created = (st.stx_mask & STATX_BTIME) ? fromTimestamp(st.stx_btime, zone)
+                                                          : fromTimestamp(st.stx_mtime, zone);
+    texts.fileCreatedDate = created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const quint64 kilobytes = (st.stx_size + kBytesPerKilobyte - 1) / kBytesPerKilobyte;
+    texts.fileSize = locale.toString(static_cast<qulonglong>(kilobytes)) + QStringLiteral(" KB");
+    texts.fileLocked = (st.stx_attributes & STATX_ATTR_IMMUTABLE) ? QStringLiteral("Yes") : QStringLiteral("No");
+    return texts;
+}
+
 } // namespace
 
 FileAttributeTexts placeholderFileAttributeTexts()
@@ -30,28 +52,16 @@ FileAttributeTexts getAndDisplayFileAttribute(const std::optional<QString>& path
 {
     if (!path || path->isEmpty())
         return placeholderFileAttributeTexts();
-    const QByteArray native = QFile::encodeName(*path);
-    struct statx st {};
-    if (statx(AT_FDCWD, native.constData(), AT_STATX_SYNC_AS_STAT,
-              STATX_BTIME | STATX_MTIME | STATX_SIZE, &st) != 0)
-        return placeholderFileAttributeTexts();
-
-    FileAttributeTexts texts;
-    texts.fileLocation = *path;
-    const QDateTime created = (st.stx_mask & STATX_BTIME) ? fromTimestamp(st.stx_btime, zone)
-                                                          : fromTimestamp(st.stx_mtime, zone);
-    texts.fileCreatedDate = created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const quint64 kilobytes = (st.stx_size + kBytesPerKilobyte - 1) / kBytesPerKilobyte;
-    texts.fileSize = locale.toString(static_cast<qulonglong>(kilobytes)) + QStringLiteral(" KB");
-    texts.fileLocked = (st.stx_attributes & STATX_ATTR_IMMUTABLE) ? QStringLiteral("Yes") : QStringLiteral("No");
-    return texts;
+    return attributesOf(QFile::encodeName(*path), *path, locale, zone);
 }
 
 FileAttributeTexts getAndDisplayFileAttribute(const QUrl& url, const QLocale& locale, const QTimeZone& zone)
 {
-    if (url.isEmpty() || !url.isLocalFile())
+    // The URL's own bytes: a name that is not valid UTF-8 has no QString that finds the file.
+    const QByteArray native = LocalPath::fromUrl(url);
+    if (native.isEmpty())
         return placeholderFileAttributeTexts();
-    return getAndDisplayFileAttribute(std::optional<QString>(url.toLocalFile()), locale, zone);
+    return attributesOf(native, QFile::decodeName(native), locale, zone);
 }
 
 } // namespace tvx::document

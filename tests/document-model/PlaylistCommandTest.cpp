@@ -1,6 +1,8 @@
 #include "tools/tvx-telemetry/PlaylistCommand.h"
 
 #include "document/KeyedArchive.h"
+#include "document/LocalPath.h"
+#include "tools/tvx-telemetry/Cli.h"
 #include "tests/FileSizeLimit.h"
 
 #include <QDir>
@@ -9,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using tvx::tools::runPlaylistCommand;
+using tvx::document::LocalPath::fromUrl;
 
 namespace {
 
@@ -98,6 +103,42 @@ TEST(PlaylistCommand, FailuresEndWithOneLineAndTheirStatus)
             EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
         }
     }
+}
+
+TEST(PlaylistCommand, NamesThatAreNotUtf8AreWrittenAndReadAsTheirBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray movie = folder + "/bad\xFF\xFE.MOV";
+    const int fd = ::open(movie.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QByteArray playlist = folder + "/list\xE9.tvxplaylist";
+
+    // As main() hands them over: the decoded words, and the words as they came.
+    const auto cli = [](const QList<QByteArray>& words) {
+        QStringList decoded;
+        for (const QByteArray& word : words)
+            decoded.append(QFile::decodeName(word));
+        CommandRun result;
+        QTextStream out(&result.out);
+        QTextStream err(&result.err);
+        result.status = tvx::tools::runTelemetryCli(decoded, out, err, words);
+        out.flush();
+        err.flush();
+        return result;
+    };
+    const CommandRun written = cli({"playlist", "--write", playlist, movie});
+    ASSERT_EQ(written.status, 0) << written.err.toStdString();
+    EXPECT_EQ(::access(playlist.constData(), F_OK), 0);
+
+    const CommandRun read = cli({"playlist", playlist});
+    ASSERT_EQ(read.status, 0) << read.err.toStdString();
+    const QString printed = read.out.trimmed();
+    EXPECT_TRUE(printed.endsWith(QStringLiteral("/bad%FF%FE.MOV"))) << printed.toStdString();
+    // The stored URL leads back to the file.
+    EXPECT_EQ(fromUrl(QUrl(printed)), movie);
 }
 
 TEST(PlaylistCommand, AFailedWriteKeepsTheOldPlaylistAndSaysWhy)

@@ -11,7 +11,7 @@
 
 namespace tvx::tools {
 
-int runTelemetryCli(const QStringList& args, QTextStream& out, QTextStream& err)
+int runTelemetryCli(const QStringList& args, QTextStream& out, QTextStream& err, const QList<QByteArray>& localArgs)
 {
     if (args.isEmpty()) {
         return usageError(err, QStringLiteral("no file given"));
@@ -33,6 +33,8 @@ int runTelemetryCli(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     if (first == QLatin1String("playlist")) {
 #if TVX_HAVE_PLAYLIST_COMMAND
+        if (localArgs.size() == args.size())
+            return runPlaylistCommand(localArgs.mid(1), out, err);
         return runPlaylistCommand(args.mid(1), out, err);
 #else
         return usageError(err, QStringLiteral("this build has no playlist command"));

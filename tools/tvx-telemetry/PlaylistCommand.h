@@ -1,6 +1,8 @@
 #pragma once
 // The "playlist" command of tvx-telemetry: read or write a playlist file from scripts.
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 #include <QTextStream>
 
@@ -13,5 +15,8 @@ namespace tvx::tools {
 // Returns 0 on success, 1 when a file cannot be read or written or is not a playlist (one line
 // on err), 2 for a usage error.
 int runPlaylistCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+// The same with the words as the system gave them, so that file names which are not valid
+// UTF-8 reach the files they name and are written into the playlist as they are.
+int runPlaylistCommand(const QList<QByteArray>& args, QTextStream& out, QTextStream& err);
 
 } // namespace tvx::tools

@@ -1,19 +1,28 @@
-// File > Save through the window when the playlist does not fit: the old file stays as it was,
-// the window says why in the system's words, and the playlist stays edited.
+// The playlist file through the window: File > Save when the playlist does not fit (the old
+// file stays as it was, the window says why in the system's words, and the playlist stays
+// edited), and a playlist that names a file whose name is not valid UTF-8.
 
+#include "FakeMovie.h"
 #include "TestSupport.h"
 
 #include "document/DocumentController.h"
 #include "document/KeyedArchive.h"
+#include "document/LocalPath.h"
 #include "document/MyDocument.h"
 #include "tests/FileSizeLimit.h"
+
+#include "ui_MyDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using tvx::document::DocumentController;
 using tvx::document::MyDocument;
@@ -53,13 +62,14 @@ QMessageBox* pressSave(MyDocument& document, const std::function<bool()>& saved)
 
 } // namespace
 
-class SaveTest : public QObject {
+class PlaylistFileWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits();
+    void aNameThatIsNotUtf8IsFoundAndSavedAsItIs();
 };
 
-void SaveTest::aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits()
+void PlaylistFileWindowTest::aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("trip.tvxplaylist"));
@@ -97,5 +107,45 @@ void SaveTest::aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits()
     QCOMPARE(tvx::document::KeyedArchive::unarchivePlaylist(contents(path)).items.size(), 810);
 }
 
-TVX_PLAYER_TEST_MAIN(SaveTest)
-#include "SaveTest.moc"
+void PlaylistFileWindowTest::aNameThatIsNotUtf8IsFoundAndSavedAsItIs()
+{
+    QTemporaryDir dir;
+    const QByteArray movie = QFile::encodeName(dir.path()) + "/bad\xFF\xFE.MOV";
+    const int fd = ::open(movie.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "1234", 4), ssize_t(4));
+    ::close(fd);
+    const QString playlist = dir.filePath(QStringLiteral("list.tvxplaylist"));
+    {
+        QFile file(playlist);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(tvx::document::KeyedArchive::archivePlaylist({tvx::document::PlaylistItem(tvx::document::LocalPath::toUrl(movie))}));
+    }
+
+    MyDocument document([](const QUrl& url) { return new FakeMovie(url); });
+    document.setPresentsErrorsInDialogs(false);
+    QString error;
+    QVERIFY2(document.readFromFile(playlist, &error), qPrintable(error));
+    QWidget* window = document.movieWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTableView* table = document.ui()->fileListTableView;
+    const QRect row = table->visualRect(table->model()->index(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row.center());
+    QTRY_COMPARE(document.selectedPlaylistIndexes().value_or(QList<int>{}), QList<int>{0});
+    // The information panel finds the file under its own bytes.
+    QCOMPARE(document.ui()->fileSize->text(), QStringLiteral("1 KB"));
+    QCOMPARE(document.ui()->fileLocation->text(), QFile::decodeName(movie));
+
+    // Saved again, the playlist still names those bytes.
+    const QString again = dir.filePath(QStringLiteral("again.tvxplaylist"));
+    QVERIFY2(document.writeToFile(again, &error), qPrintable(error));
+    QFile saved(again);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const auto items = tvx::document::KeyedArchive::unarchivePlaylist(saved.readAll()).items;
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(tvx::document::LocalPath::fromUrl(items.first().URL()), movie);
+}
+
+TVX_PLAYER_TEST_MAIN(PlaylistFileWindowTest)
+#include "PlaylistFileWindowTest.moc"
