@@ -1,6 +1,7 @@
 #include "tools/tvx-telemetry/Cli.h"
 
 #include "tools/tvx-telemetry/DrivesCommand.h"
+#include "tools/tvx-telemetry/EventsCommand.h"
 #include "tools/tvx-telemetry/ExtractCommand.h"
 #include "tools/tvx-telemetry/OffsetCommand.h"
 #if TVX_HAVE_PLAYLIST_COMMAND
@@ -24,6 +25,9 @@ int runTelemetryCli(const QStringList& args, QTextStream& out, QTextStream& err,
     }
     if (first == QLatin1String("offset")) {
         return runOffsetCommand(args.mid(1), out, err);
+    }
+    if (first == QLatin1String("events")) {
+        return runEventsCommand(args.mid(1), out, err);
     }
     if (first == QLatin1String("drives")) {
         return runDrivesCommand(args.mid(1), out, err);

@@ -9,6 +9,7 @@ QString usageText()
         "       tvx-telemetry offset LAT LNG\n"
         "       tvx-telemetry trace --duration D --times T1,T2,... FILE\n"
         "       tvx-telemetry drives [--format json|gpx|geojson] [--gap S] DIR...\n"
+        "       tvx-telemetry events [--braking G] [--acceleration G] [--turn G] [--impact G] FILE...\n"
         "       tvx-telemetry playlist FILE | playlist --write OUT FILE...\n"
         "       tvx-telemetry --help\n");
 }
@@ -80,6 +81,15 @@ drives [--format json|gpx|geojson] [--gap S] DIR...
   start, offsetSeconds in the drive, durationSeconds, telemetry, placedByFileTime,
   clockSuspect). gpx: one track per drive with a segment per clip. geojson: one
   LineString Feature per drive. Unreadable files are named on standard error.
+
+events [--braking G] [--acceleration G] [--turn G] [--impact G] FILE...
+  The driving events of each file, one JSON object per file and line: file,
+  outcome, events (kind "harsh-braking", "harsh-acceleration", "sharp-turn" or
+  "impact"; time, the movie time in seconds of the peak; timeOfDay, local time of
+  the nearest fix or null; peakG; source "gsensor" or "fixes"). Found from the
+  G-sensor samples and from the change of speed and course between valid fixes;
+  readings of one kind less than 2 s apart are one event. Thresholds in g (defaults
+  0.35, 0.30, 0.35 and 1.5).
 
 playlist FILE                 prints the movie URLs of a playlist file, one a line
 playlist --write OUT FILE...  writes a playlist of the given movies to OUT

@@ -1,0 +1,54 @@
+#include "tools/tvx-telemetry/Cli.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace tvx::tools {
+namespace {
+
+int events(const QStringList& args, QString& out, QString& err)
+{
+    QTextStream o(&out);
+    QTextStream e(&err);
+    return runTelemetryCli(QStringList{"events"} + args, o, e);
+}
+
+TEST(EventsCommand, OneObjectPerFileAndUsageErrors)
+{
+    const QString demo = QDir(QStringLiteral(TVX_FIXTURE_DIR)).filePath("demo.MOV");
+    QString out, err;
+    // Thresholds low enough that the demo's ordinary town driving crosses them.
+    EXPECT_EQ(events({"--braking", "0.05", "--acceleration", "0.05", "--turn", "0.05", demo}, out, err), 0)
+        << err.toStdString();
+    const QJsonObject object = QJsonDocument::fromJson(out.toUtf8()).object();
+    EXPECT_EQ(object["file"].toString(), demo);
+    EXPECT_EQ(object["outcome"].toString(), "telemetry");
+    const QJsonArray found = object["events"].toArray();
+    ASSERT_FALSE(found.isEmpty());
+    for (const auto& value : found) {
+        const QJsonObject e = value.toObject();
+        EXPECT_TRUE(QStringList({"harsh-braking", "harsh-acceleration", "sharp-turn", "impact"})
+                        .contains(e["kind"].toString()));
+        EXPECT_GT(e["time"].toDouble(), 0.0);
+        EXPECT_GE(e["peakG"].toDouble(), 0.05);
+        EXPECT_TRUE(e["timeOfDay"].isString() || e["timeOfDay"].isNull());
+    }
+    // At the defaults the demo's town drive has nothing harsh in it.
+    out.clear();
+    EXPECT_EQ(events({demo}, out, err), 0);
+    EXPECT_EQ(QJsonDocument::fromJson(out.toUtf8()).object()["events"].toArray().size(), 0);
+
+    EXPECT_EQ(events({}, out, err), 2);
+    EXPECT_EQ(events({"--braking", "x", demo}, out, err), 2);
+    EXPECT_EQ(events({"--fast", demo}, out, err), 2);
+    err.clear();
+    EXPECT_EQ(events({"/no/such.MOV"}, out, err), 1);
+    EXPECT_FALSE(err.isEmpty());
+}
+
+} // namespace
+} // namespace tvx::tools
