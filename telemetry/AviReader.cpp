@@ -7,6 +7,7 @@
 #include "telemetry/MovChunkTable.h"
 #include "telemetry/ReadingSteps.h"
 #include "telemetry/RecordCodec.h"
+#include "telemetry/RecordPlausibility.h"
 #include "telemetry/ReferencePosition.h"
 #include "telemetry/SourceReaders.h"
 
@@ -73,6 +74,7 @@ TelemetryReading readAviTelemetryFromSource(const ByteSource& source)
     // Before the first record that passes, a slot holds a fix marked not valid.
     GPS_NMEA_INFO work;
     bool decodedAny = false;
+    RecordAgreement agreement;
     ByteWindow bytes;
     for (const int64_t position : positions) {
         // A record outside the file counts as one that fails its check: the slot repeats.
@@ -82,9 +84,11 @@ TelemetryReading readAviTelemetryFromSource(const ByteSource& source)
             return unreadableReading("avi", source.lastError());
         }
         const auto stored = read == ByteSource::Refill::Done ? bytes.record(0) : std::nullopt;
-        if (stored && validateChecksum(*stored)) {
+        agreement.nextGroup();
+        if (stored && recordPasses(*stored)) {
             work = decodeRecord(descramble(*stored));
             decodedAny = true;
+            agreement.add(work.sequenceNumber);
         }
         // A damaged first entry has no position to measure the drive against.
         if (decodedAny) {
@@ -92,9 +96,10 @@ TelemetryReading readAviTelemetryFromSource(const ByteSource& source)
         }
         reading.fixes.push_back(work);
     }
-    if (!decodedAny) {
-        // Not one record passed its check: the sound entries of an ordinary AVI, not a
-        // recorder's telemetry. Reading them as fixes would show a drive that never was.
+    if (!agreement.agreed()) {
+        // No two passing records follow each other: the sound entries of an ordinary AVI,
+        // not a recorder's telemetry. Reading them as fixes would show a drive that never
+        // was, a record that passed by chance standing in for every later one.
         return noTelemetryReading("avi");
     }
     return reading;

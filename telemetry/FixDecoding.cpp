@@ -1,6 +1,7 @@
 #include "telemetry/FixDecoding.h"
 
 #include "telemetry/RecordCodec.h"
+#include "telemetry/RecordPlausibility.h"
 #include "telemetry/SequenceUnwrapper.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ GpsInfoList convertBinaryToNMEA(const std::vector<GPS_BINARY_INFO>& stored, FixT
     result.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const GPS_BINARY_INFO copy = stored[i];
-        if (!validateChecksum(copy)) {
+        if (!recordPasses(copy)) {
             continue;
         }
         GPS_NMEA_INFO fix = decodeRecord(descramble(copy));
@@ -204,17 +205,23 @@ void gpsNMEADataBubbleSort(GpsInfoList& list, bool sortOrder)
 }
 
 GpsInfoList newestValidFixes(std::span<const GPS_BINARY_INFO> stored, std::size_t count,
-                             FixTimeCache& times)
+                             FixTimeCache& times, RecordAgreement* agreement)
 {
     const std::size_t n = std::min(stored.size(), kRecordsPerBlock);
     std::array<uint32_t, kRecordsPerBlock> valid{};
     std::array<uint8_t, kRecordsPerBlock> counters{};
     std::size_t m = 0;
+    if (agreement) {
+        agreement->nextGroup();
+    }
     for (std::size_t i = 0; i < n; ++i) {
-        if (validateChecksum(stored[i])) {
+        if (recordPasses(stored[i])) {
             valid[m] = static_cast<uint32_t>(i);
             // The counter lies in the first scrambled range.
             counters[m] = static_cast<uint8_t>(stored[i].sequenceNumber ^ stored[i].key1);
+            if (agreement) {
+                agreement->add(counters[m]);
+            }
             ++m;
         }
     }

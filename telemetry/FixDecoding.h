@@ -11,6 +11,8 @@
 
 namespace tvx::telemetry {
 
+class RecordAgreement;
+
 inline constexpr std::size_t kRecordsPerBlock = 30;
 
 // The fix time in the local (system) time zone; invalid when the fields make no date and
@@ -54,7 +56,7 @@ private:
 };
 
 // The records of the first 30 entries (fewer when fewer are given) that pass their
-// check, descrambled and decoded with their dateTime, in input order.
+// check and can be a fix (recordPasses), descrambled and decoded with their dateTime, in input order.
 GpsInfoList convertBinaryToNMEA(const std::vector<GPS_BINARY_INFO>& stored,
                                 FixTimeCache* times = nullptr);
 
@@ -68,8 +70,9 @@ std::vector<uint32_t> bubbleSortOrder(const std::vector<uint8_t>& counters, bool
 
 // The count newest valid fixes of a block (with their dateTime), oldest first: the same
 // records as the last count entries of convertBinaryToNMEA sorted rising, without
-// decoding the records that would not be among them.
+// decoding the records that would not be among them. The counters of all the block's
+// passing records go to agreement, as one group, when one is given.
 GpsInfoList newestValidFixes(std::span<const GPS_BINARY_INFO> stored, std::size_t count,
-                             FixTimeCache& times);
+                             FixTimeCache& times, RecordAgreement* agreement = nullptr);
 
 } // namespace tvx::telemetry

@@ -8,6 +8,7 @@
 #include "telemetry/GSensorEncoding.h"
 #include "telemetry/MovBlockFixes.h"
 #include "telemetry/MovChunkTable.h"
+#include "telemetry/RecordPlausibility.h"
 #include "telemetry/ReadingSteps.h"
 #include "telemetry/SourceReaders.h"
 
@@ -109,7 +110,7 @@ TelemetryReading readMovTelemetryFromSource(const ByteSource& source, ReaderStat
     GSensorList samples;
     ReferencePosition reference;
     FixTimeCache times;
-    bool anyValidRecord = false;
+    RecordAgreement agreement;
     fixes.reserve(table.chunks.size() * kFixesPerBlock);
     samples.reserve(table.chunks.size());
     BlockReader blocks(source);
@@ -126,17 +127,18 @@ TelemetryReading readMovTelemetryFromSource(const ByteSource& source, ReaderStat
         }
         samples.push_back(block.sample);
         // Decoding the block and sorting it oldest first; only its five newest are used.
-        const GpsInfoList newest = newestValidFixes(block.records, kFixesPerBlock, times);
-        anyValidRecord = anyValidRecord || !newest.empty();
+        const GpsInfoList newest = newestValidFixes(block.records, kFixesPerBlock, times, &agreement);
         takeBlockFixes(newest, state, reference, fixes);
     }
-    callerState = state;
-    if (samples.empty() || !anyValidRecord) {
-        // Every block lay outside the file, or not one record passed its check: the bytes
-        // behind the sound chunks of an ordinary movie, not a recorder's telemetry. Its
-        // "samples" would be noise drawn as a G-sensor plot.
+    if (samples.empty() || !agreement.agreed()) {
+        // Every block lay outside the file, or no two passing records follow each other:
+        // the bytes behind the sound chunks of an ordinary movie, not a recorder's
+        // telemetry. Its "samples" would be noise drawn as a G-sensor plot, and a record
+        // that passed by chance would stand in for every later fix.
         return noTelemetryReading("mov");
     }
+    // What records passed by chance left in the state is no reading's: only now is it kept.
+    callerState = state;
 
     TelemetryReading reading;
     reading.reader = "mov";

@@ -118,15 +118,16 @@ TEST(AviReader, NoRecordPassingItsCheckIsNoTelemetry)
     EXPECT_EQ(mapPlanForReading(reading).calls, (std::vector<MapCall>{MapCall::LoadMap, MapCall::ClearRouteAtGMap, MapCall::LoadMap}));
 }
 
-TEST(AviReader, EveryLaterRecordFailingRepeatsTheFirst)
+TEST(AviReader, EveryLaterRecordFailingRepeatsTheLastThatPassed)
 {
     AviBuilder builder;
+    builder.entries.push_back({encodeRecord(fixAt(41))});
     builder.entries.push_back({encodeRecord(fixAt(42))});
-    for (int k = 1; k < 8; ++k) {
+    for (int k = 2; k < 8; ++k) {
         builder.entries.push_back({damagedRecord(fixAt(k))});
     }
     const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
-    EXPECT_EQ(countersOf(reading.fixes), std::vector<int>(8, 42));
+    EXPECT_EQ(countersOf(reading.fixes), (std::vector<int>{41, 42, 42, 42, 42, 42, 42, 42}));
     EXPECT_EQ(statusesOf(reading.fixes), std::string(8, 'A'));
 }
 
@@ -160,39 +161,39 @@ TEST(AviReader, RecordsOutsideTheFileCountAsFailed)
     };
     for (const Case& c : cases) {
         AviBuilder builder;
+        builder.entries.push_back({encodeRecord(fixAt(4))});
         builder.entries.push_back({encodeRecord(fixAt(5))});
         builder.entries.push_back({encodeRecord(fixAt(6)), c.offset});
         builder.entries.push_back({encodeRecord(fixAt(7))});
         const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
-        EXPECT_EQ(countersOf(reading.fixes), (std::vector<int>{5, 5, 7})) << c.name;
+        EXPECT_EQ(countersOf(reading.fixes), (std::vector<int>{4, 5, 5, 7})) << c.name;
     }
 }
 
-// The index comes first and the record lies at the very end; its offset is negative, yet
-// the position it names is inside the file.
+// The index comes first and the records lie at the very end; their offsets are negative,
+// yet the positions they name are inside the file.
 TEST(AviReader, RecordEndingAtTheEndOfTheFile)
 {
     for (const int shortBy : {0, 1}) {
         QByteArray bytes("idx1", 4);
-        appendLe32(bytes, 16);
-        bytes.append("01wb", 4);
-        appendLe32(bytes, 0);
-        const int32_t recordAt = 64;
-        appendLe32(bytes, static_cast<uint32_t>(recordAt - 98316));
-        appendLe32(bytes, 52);
-        bytes.append(QByteArray(recordAt - bytes.size(), '\0'));
-        bytes.append(encodeRecord(fixAt(9)));
+        appendLe32(bytes, 48);
+        const int32_t recordsAt = 80;
+        for (int k = 0; k < 3; ++k) {
+            bytes.append("01wb", 4);
+            appendLe32(bytes, 0);
+            appendLe32(bytes, static_cast<uint32_t>(recordsAt + 52 * k - 98316));
+            appendLe32(bytes, 52);
+        }
+        bytes.append(QByteArray(recordsAt - bytes.size(), '\0'));
+        for (const int sequence : {8, 9, 10}) {
+            bytes.append(encodeRecord(fixAt(sequence)));
+        }
         bytes.chop(shortBy);
         const TelemetryReading reading = readAviTelemetryFromBytes(bytes);
-        if (shortBy == 0) {
-            ASSERT_EQ(reading.fixes.size(), 1u);
-            EXPECT_EQ(reading.fixes[0].sequenceNumber, 9);
-            EXPECT_EQ(reading.fixes[0].status, 'A');
-        } else {
-            // The only record is cut off: nothing of the file is telemetry.
-            EXPECT_EQ(reading.outcome, ReadingOutcome::NoTelemetry);
-            EXPECT_TRUE(reading.fixes.empty());
-        }
+        ASSERT_EQ(reading.outcome, ReadingOutcome::Telemetry) << shortBy;
+        // The last record cut off counts as one that failed: its slot repeats the one before.
+        EXPECT_EQ(countersOf(reading.fixes), (shortBy == 0 ? std::vector<int>{8, 9, 10} : std::vector<int>{8, 9, 9}));
+        EXPECT_EQ(statusesOf(reading.fixes), "AAA");
     }
 }
 
@@ -234,9 +235,10 @@ TEST(AviReader, OnlyTheLast512000BytesAreSearched)
 {
     AviBuilder builder;
     builder.entries.push_back({encodeRecord(fixAt(3)), 600000});
+    builder.entries.push_back({encodeRecord(fixAt(4)), 600100});
     QByteArray bytes = builder.build();
-    bytes.prepend(QByteArray(600000, '\0'));  // the record moves to where the index points
-    EXPECT_EQ(countersOf(readAviTelemetryFromBytes(bytes).fixes), (std::vector<int>{3}));
+    bytes.prepend(QByteArray(600000, '\0'));  // the records move to where the index points
+    EXPECT_EQ(countersOf(readAviTelemetryFromBytes(bytes).fixes), (std::vector<int>{3, 4}));
     QByteArray longer = builder.build();
     longer.append(QByteArray(512000, '\0'));
     EXPECT_EQ(readAviTelemetryFromBytes(longer).outcome, ReadingOutcome::NoTelemetry);

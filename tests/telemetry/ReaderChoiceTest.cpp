@@ -32,8 +32,9 @@ QByteArray smallMov()
 QByteArray smallAvi()
 {
     AviBuilder builder;
-    PlainFix fix;
-    builder.entries.push_back({encodeRecord(fix)});
+    for (const uint8_t sequence : {1, 2}) {
+        builder.entries.push_back({encodeRecord(PlainFix{.sequenceNumber = sequence})});
+    }
     return builder.build();
 }
 
@@ -62,7 +63,7 @@ TEST(ReaderChoice, ExtensionInAnyCaseChoosesTheReader)
     const Case cases[] = {
         {"drive.mov", smallMov(), "mov", ReadingOutcome::Telemetry, 10},
         {"DRIVE.MoV", smallMov(), "mov", ReadingOutcome::Telemetry, 10},
-        {"drive.AVI", smallAvi(), "avi", ReadingOutcome::Telemetry, 1},
+        {"drive.AVI", smallAvi(), "avi", ReadingOutcome::Telemetry, 2},
         {"mov.avi", smallMov(), "avi", ReadingOutcome::NoTelemetry, 0},
         {"drive.mp4", smallMov(), "none", ReadingOutcome::NoTelemetry, 0},
         {"drive", smallMov(), "none", ReadingOutcome::NoTelemetry, 0},

@@ -378,12 +378,24 @@ TEST(ConvertBinaryToNMEA, KeepsValidRecordsInInputOrderAndFillsTheirTime)
     }
     EXPECT_EQ(fixes[0].dateTime, QDateTime(QDate(2024, 5, 17), QTime(10, 20, 0), Qt::LocalTime));  // the same instant
 
+    // Dates a recorder can write that make no calendar date: the 30th of February, and
+    // no date at all before the receiver has one. A month 0 with a day is no fix's date.
+    PlainFix february30;
+    february30.month = 2;
+    february30.day = 30;
+    PlainFix noDateYet;
+    noDateYet.year = noDateYet.month = noDateYet.day = 0;
     PlainFix monthZero;
     monthZero.month = 0;
-    const GpsInfoList odd = convertBinaryToNMEA({recordOf(encodeRecord(monthZero))});
-    ASSERT_EQ(odd.size(), 1u) << "a record without a calendar date is still decoded";
-    EXPECT_FALSE(odd[0].dateTime.isValid());
-    EXPECT_EQ(odd[0].latitude, 2500.0f);
+    const GpsInfoList odd = convertBinaryToNMEA({recordOf(encodeRecord(february30)), recordOf(encodeRecord(monthZero)),
+                                                 recordOf(encodeRecord(noDateYet))});
+    ASSERT_EQ(odd.size(), 2u) << "a record without a calendar date is still decoded";
+    EXPECT_EQ(odd[0].day, 30u);
+    EXPECT_EQ(odd[1].month, 0u);
+    for (const GPS_NMEA_INFO& fix : odd) {
+        EXPECT_FALSE(fix.dateTime.isValid());
+        EXPECT_EQ(fix.latitude, 2500.0f);
+    }
 
     EXPECT_TRUE(convertBinaryToNMEA(std::vector<GPS_BINARY_INFO>(30, GPS_BINARY_INFO{})).empty());
 }
