@@ -118,6 +118,53 @@ TEST(AviReader, NoRecordPassingItsCheckIsNoTelemetry)
     EXPECT_EQ(mapPlanForReading(reading).calls, (std::vector<MapCall>{MapCall::LoadMap, MapCall::ClearRouteAtGMap, MapCall::LoadMap}));
 }
 
+// Now and then an ordinary AVI's data at the indexed distance passes the check bytes by
+// chance. Alone, or with values no fix can have, it is no drive: before, it stood in for
+// every later fix.
+TEST(AviReader, RecordsThatPassByChanceAreNoTelemetry)
+{
+    struct Plant {
+        int entry;
+        PlainFix fix;
+    };
+    PlainFix offTheGlobe = fixAt(43);
+    offTheGlobe.longitude = -1900000000;
+    struct Case {
+        const char* name;
+        std::vector<Plant> plants;
+        bool telemetry;
+    };
+    const Case cases[] = {
+        {"only_noise", {}, false},
+        {"one_record_off_the_globe", {{4, quickTimeChanceFix()}}, false},
+        {"one_record_that_could_be_a_fix", {{4, fixAt(42)}}, false},
+        {"records_two_entries_apart", {{4, fixAt(42)}, {6, fixAt(43)}}, false},
+        {"the_same_record_twice", {{4, fixAt(42)}, {5, fixAt(42)}}, false},
+        {"next_to_one_off_the_globe", {{4, fixAt(42)}, {5, offTheGlobe}}, false},
+        {"two_that_follow", {{4, fixAt(42)}, {5, fixAt(43)}}, true},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 random(11);
+        AviBuilder builder;
+        for (int k = 0; k < 10; ++k) {
+            builder.entries.push_back({noiseRecord(random)});
+        }
+        for (const Plant& p : c.plants) {
+            builder.entries[static_cast<std::size_t>(p.entry)].record = encodeRecord(p.fix);
+        }
+        const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
+        if (!c.telemetry) {
+            EXPECT_EQ(reading.outcome, ReadingOutcome::NoTelemetry) << c.name;
+            EXPECT_TRUE(reading.fixes.empty()) << c.name;
+            EXPECT_EQ(reading.mapCalls, kNoTelemetryCalls) << c.name;
+            continue;
+        }
+        EXPECT_EQ(reading.outcome, ReadingOutcome::Telemetry) << c.name;
+        EXPECT_EQ(countersOf(reading.fixes), (std::vector<int>{0, 0, 0, 0, 42, 43, 43, 43, 43, 43})) << c.name;
+        EXPECT_EQ(statusesOf(reading.fixes), "VVVVAAAAAA") << c.name;
+    }
+}
+
 TEST(AviReader, EveryLaterRecordFailingRepeatsTheLastThatPassed)
 {
     AviBuilder builder;

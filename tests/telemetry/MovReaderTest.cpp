@@ -199,6 +199,69 @@ TEST(MovReader, NoRecordPassingItsCheckIsNoTelemetry)
     expectNoTelemetry(read(builder.build().bytes), "no valid record in any block");
 }
 
+// The bytes behind the sound chunks of an ordinary movie hold, now and then, a record that
+// passes its check bytes by chance. Alone, or with values no fix can have, it is no drive:
+// before, it stood in for every later fix.
+TEST(MovReader, RecordsThatPassByChanceAreNoTelemetry)
+{
+    struct Plant {
+        int block;
+        int slot;
+        PlainFix fix;
+    };
+    const auto at = [](uint8_t counter) {
+        PlainFix fix;
+        fix.sequenceNumber = counter;
+        fix.key1 = static_cast<uint8_t>(counter * 3);
+        return fix;
+    };
+    PlainFix offTheGlobe = at(43);
+    offTheGlobe.latitude = 1000000000;
+    struct Case {
+        const char* name;
+        std::vector<Plant> plants;
+        bool telemetry;
+    };
+    const Case cases[] = {
+        {"only_noise", {}, false},
+        {"one_record_off_the_globe", {{1, 5, quickTimeChanceFix()}}, false},
+        {"one_record_that_could_be_a_fix", {{1, 5, at(42)}}, false},
+        {"the_same_record_in_every_block", {{0, 3, at(42)}, {1, 3, at(42)}, {2, 3, at(42)}, {3, 3, at(42)}}, false},
+        {"records_two_blocks_apart", {{0, 3, at(42)}, {2, 9, at(43)}}, false},
+        {"next_to_one_off_the_globe", {{1, 3, at(42)}, {1, 4, offTheGlobe}}, false},
+        {"two_that_follow_in_a_block", {{1, 20, at(43)}, {1, 3, at(42)}}, true},
+        {"two_that_follow_in_next_blocks", {{1, 3, at(42)}, {2, 3, at(43)}}, true},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 random(7);
+        MovBuilder builder;
+        for (int k = 0; k < 4; ++k) {
+            MovBlock block;
+            for (int r = 0; r < 30; ++r) {
+                block.records.push_back(noiseRecord(random));
+            }
+            builder.blocks.push_back(block);
+        }
+        for (const Plant& p : c.plants) {
+            builder.blocks[p.block].records[p.slot] = encodeRecord(p.fix);
+        }
+        const TelemetryReading reading = read(builder.build().bytes);
+        if (!c.telemetry) {
+            expectNoTelemetry(reading, c.name);
+            continue;
+        }
+        EXPECT_EQ(reading.outcome, ReadingOutcome::Telemetry) << c.name;
+        EXPECT_EQ(reading.fixes.size(), 20u) << c.name;
+        EXPECT_EQ(reading.gsensor ? reading.gsensor->size() : 0u, 4u) << c.name;
+    }
+
+    // A recorder's layout, with counters that follow, does not make values off the globe
+    // a drive.
+    PlainFix farNorth;
+    farNorth.latitude = 1000000000;
+    expectNoTelemetry(read(withBlocks({4, 9, 14}, farNorth).build().bytes), "every record off the globe");
+}
+
 // A recorder that starts before it has a fix writes 'V' records at 0, 0; the drive is
 // measured against its first valid fix instead, so its route is kept.
 TEST(MovReader, FixesBeforeTheFirstValidOneDoNotBecomeTheReference)

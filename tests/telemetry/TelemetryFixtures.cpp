@@ -37,6 +37,36 @@ QByteArray withCheckBytes(QByteArray bytes)
     return bytes;
 }
 
+QByteArray noiseRecord(std::mt19937& random)
+{
+    QByteArray bytes(52, '\0');
+    do {
+        for (char& byte : bytes) {
+            byte = static_cast<char>(random() & 0xFF);
+        }
+    } while (withCheckBytes(bytes.first(50)) == bytes);
+    return bytes;
+}
+
+PlainFix quickTimeChanceFix()
+{
+    PlainFix fix;
+    fix.sequenceNumber = 215;
+    fix.latitude = -1883604700;
+    fix.longitude = 582911800;
+    fix.speed = 64221;
+    fix.course = 41811;
+    fix.year = 2271;
+    fix.month = 10;
+    fix.day = 23;
+    fix.hour = 17;
+    fix.minute = 14;
+    fix.second = 18;
+    fix.key1 = 0x3D;
+    fix.key2 = 0x8E;
+    return fix;
+}
+
 QByteArray encodeRecord(const PlainFix& fix)
 {
     GPS_BINARY_INFO plain{};

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ QByteArray encodeRecord(const PlainFix& fix);
 QByteArray damagedRecord(const PlainFix& fix);
 // Any 50 bytes with the check bytes made to match.
 QByteArray withCheckBytes(QByteArray first50);
+// 52 bytes of an ordinary movie's data: random, failing the check.
+QByteArray noiseRecord(std::mt19937& random);
+// The record that passed its check bytes by chance in a QuickTime sample movie: the
+// receiver has a fix, 188 degrees south, at 1248 knots.
+PlainFix quickTimeChanceFix();
 
 // A block's 30 records: counters newest - 29 .. newest (wrapping), otherwise like base;
 // every record valid unless listed in damaged (indices into the block).
