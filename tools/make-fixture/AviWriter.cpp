@@ -1,4 +1,5 @@
 #include "tools/make-fixture/ByteBuilder.h"
+#include "tools/make-fixture/ChanceRecords.h"
 #include "tools/make-fixture/FramePainter.h"
 #include "tools/make-fixture/MovieWriters.h"
 #include "tools/make-fixture/Sound.h"
@@ -237,6 +238,8 @@ bool writeAvi(const QString& path, const FixtureOptions& options, const Telemetr
         const qint64 offset = movi.chunk("01wb", sound.next(chunkFrames));
         if (!options.noTelemetry)
             movi.recordFor(offset, plan.aviRecord(i));
+        else if (options.chanceRecords && (i == 5 || i == 15))
+            movi.recordFor(offset, i == 5 ? offTheGlobeRecord() : loneFixRecord(options));
         // The pictures of this fifth of a second.
         while (frame < frameCount && frame * 5 < (i + 1) * fps)
             movi.chunk("00dc", frames[std::size_t(frame++)]);

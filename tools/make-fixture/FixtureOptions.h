@@ -35,6 +35,9 @@ struct FixtureOptions {
     bool farFirstFix = false;     // the first fix lies 8 degrees north of the drive
     bool noFix = false;           // every record says the receiver had no fix
     bool noTelemetry = false;     // a plain movie
+    bool chanceRecords = false;   // a plain movie whose data holds two records that pass
+                                  // their check by chance (seconds 1 and 3, AVI sound
+                                  // chunks 5 and 15)
     QDateTime startTime = QDateTime(QDate(2026, 5, 17), QTime(9, 30, 0), Qt::UTC);
     int sampleRate = 8000;        // must be a multiple of 5 for AVI
     int channels = 1;

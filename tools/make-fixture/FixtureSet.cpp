@@ -122,6 +122,13 @@ std::vector<FixtureSpec> fixtureSet()
     add("no-telemetry.MOV", "5 s plain movie: no blocks after the sound chunks", plain);
     add("no-telemetry.AVI", "5 s plain movie: no records at the indexed distance", plain);
 
+    FixtureOptions chance = small(5);
+    chance.noTelemetry = true;
+    chance.chanceRecords = true;
+    add("chance-records.MOV", "5 s plain movie whose data after the sound of seconds 1 and 3 holds two records "
+        "that pass the check by chance: one 188 degrees south at 1248 knots, one alone", chance);
+    add("chance-records.AVI", "the same as AVI, at sound chunks 5 and 15", chance);
+
     FixtureOptions china = small(10);
     china.region = Region::China;
     add("china.MOV", "10 s drive on the Bund, Shanghai (inside the mainland offset region)", china);

@@ -1,4 +1,5 @@
 #include "tools/make-fixture/ByteBuilder.h"
+#include "tools/make-fixture/ChanceRecords.h"
 #include "tools/make-fixture/FramePainter.h"
 #include "tools/make-fixture/MovieWriters.h"
 #include "tools/make-fixture/Sound.h"
@@ -191,6 +192,8 @@ bool writeMov(const QString& path, const FixtureOptions& options, const Telemetr
             second.append(QByteArray(44 + skip, '\0'));
             blockOffsets.push_back(position + second.size());
             second.append(plan.movBlock(k));
+        } else if (options.chanceRecords && (k == 1 || k == 3)) {
+            second.append(cameraDataWith(k == 1 ? offTheGlobeRecord() : loneFixRecord(options), unsigned(k)));
         }
         if (file.write(second) != second.size())
             return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));

@@ -52,6 +52,8 @@ int main(int argc, char** argv)
     const QCommandLineOption farFirst("far-first-fix", "Put the first fix 8 degrees north of the drive.");
     const QCommandLineOption noFix("no-fix", "Every record without a fix (status V).");
     const QCommandLineOption noTelemetry("no-telemetry", "A plain movie without telemetry.");
+    const QCommandLineOption chance("chance-records",
+                                    "A plain movie whose data holds two records that pass the check by chance.");
     const QCommandLineOption startTime("start-time", "UTC start, e.g. 2026-05-17T09:30:00.", "ISO");
     const QCommandLineOption rate("rate", "Sound sample rate (default 8000).", "HZ", "8000");
     const QCommandLineOption channels("channels", "Sound channels, 1 or 2.", "N", "1");
@@ -63,7 +65,7 @@ int main(int argc, char** argv)
     const QCommandLineOption clipRun("clip-run", "Write --count consecutive one-minute clips into DIR.", "DIR");
     const QCommandLineOption count("count", "Clips for --clip-run (default 500).", "N", "500");
     for (const auto* o : {&duration, &fps, &size, &drive, &region, &failing, &shuffle, &startSequence,
-                          &farFirst, &noFix, &noTelemetry, &startTime, &rate, &channels, &littleEndian,
+                          &farFirst, &noFix, &noTelemetry, &chance, &startTime, &rate, &channels, &littleEndian,
                           &quality, &demo, &set, &card, &clipRun, &count})
         parser.addOption(*o);
     parser.addPositionalArgument("FILE", "Movie to write; .MOV or .AVI.");
@@ -151,7 +153,8 @@ int main(int argc, char** argv)
     o.shuffle = parser.isSet(shuffle);
     o.farFirstFix = parser.isSet(farFirst);
     o.noFix = parser.isSet(noFix);
-    o.noTelemetry = parser.isSet(noTelemetry);
+    o.chanceRecords = parser.isSet(chance);
+    o.noTelemetry = parser.isSet(noTelemetry) || o.chanceRecords;
     o.littleEndianSound = parser.isSet(littleEndian);
 
     WrittenMovie m;
