@@ -124,6 +124,7 @@ private slots:
     void selectionChainShowsTelemetry();
     void otherExtensionPlaysWithoutTelemetry();
     void displaysNeverShowTheMovieBefore();
+    void recordsThatPassByChanceShowNoDrive();
     void newerSelectionCancelsAWaitingRoute();
     void sameSelectionOrSameUrlKeepsTheMovie();
     void whichSelectionsCountAsAChange_data();
@@ -413,6 +414,58 @@ void DocumentTest::displaysNeverShowTheMovieBefore()
     QCOMPARE(h.text("lblSpeed"), QStringLiteral("---"));
     QCOMPARE(h.text("lblLatitudeSec"), QStringLiteral("--.--"));
     QCOMPARE(h.text("gsXAxis"), QStringLiteral("-----"));
+}
+
+// An ordinary camera's movie whose data holds records that pass their check by chance,
+// chosen with the mouse after a drive: the window shows no telemetry and no route.
+void DocumentTest::recordsThatPassByChanceShowNoDrive()
+{
+    Harness h;
+    h.setPlaylist({fixturePath("drive10.MOV"), fixturePath("chance-records.MOV")});
+    h.document->movieWindow()->resize(1280, 800);
+    h.document->movieWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.document->movieWindow()));
+    QSignalSpy routes(h.document->mapBridge(), &tvx::map::MapBridge::routeSent);
+    QTableView* table = h.ui().fileListTableView;
+    const auto clickRow = [&](int row) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
+    };
+    const auto tickAt = [&](double t) {
+        h.movie()->load(5.0);
+        h.movie()->setTime(t);
+        h.document->updateSelectedMovieCurrentTime();
+        h.document->updateSelectedMovieCurrentTime();
+    };
+
+    clickRow(0);
+    QCOMPARE(h.document->selectedPlaylistIndexes(), rows({0}));
+    tickAt(3.4);
+    QVERIFY(h.text("lblSpeed") != QStringLiteral("---"));
+    QVERIFY(h.text("gsXAxis") != QStringLiteral("-----"));
+    QVERIFY(routes.wait(3000));
+
+    clickRow(1);
+    QCOMPARE(h.document->selectedPlaylistIndexes(), rows({1}));
+    for (const double t : {1.2, 2.4, 3.4, 4.6}) {
+        tickAt(t);
+        const QString at = QStringLiteral(" at %1 s").arg(t);
+        QVERIFY2(h.text("lblSpeed") == QStringLiteral("---"), qPrintable(h.text("lblSpeed") + at));
+        QVERIFY2(h.text("lblLatitudeHour") == QStringLiteral("---"), qPrintable(h.text("lblLatitudeHour") + at));
+        QVERIFY2(h.text("lblLongitudeHour") == QStringLiteral("---"), qPrintable(h.text("lblLongitudeHour") + at));
+        QVERIFY2(h.text("lblLatitudeSec") == QStringLiteral("--.--"), qPrintable(h.text("lblLatitudeSec") + at));
+        QVERIFY2(h.text("gsXAxis") == QStringLiteral("-----"), qPrintable(h.text("gsXAxis") + at));
+    }
+    QCOMPARE(h.text("currentTimeMovie"), QStringLiteral("00:00:04"));
+    QCOMPARE(h.document->numberOfRecordsForPlot(QStringLiteral("X Axis Plot")), 0u);
+    // No line reaches the reloaded page.
+    QTest::qWait(900);
+    QCOMPARE(routes.count(), 1);
+    QVariant length;
+    h.document->mapBridge()->evaluateForTesting(QStringLiteral("typeof route === 'undefined' ? 0 : route.length"),
+                                                [&](const QVariant& value) { length = value; });
+    QTRY_VERIFY_WITH_TIMEOUT(length.isValid(), 8000);
+    QCOMPARE(length.toInt(), 0);
+    QCOMPARE(h.document->lastReading().outcome, tvx::telemetry::ReadingOutcome::NoTelemetry);
 }
 
 void DocumentTest::newerSelectionCancelsAWaitingRoute()
