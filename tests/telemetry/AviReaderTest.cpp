@@ -156,7 +156,7 @@ TEST(AviReader, RecordsThatPassByChanceAreNoTelemetry)
         if (!c.telemetry) {
             EXPECT_EQ(reading.outcome, ReadingOutcome::NoTelemetry) << c.name;
             EXPECT_TRUE(reading.fixes.empty()) << c.name;
-            EXPECT_EQ(reading.mapCalls, kNoTelemetryCalls) << c.name;
+            EXPECT_EQ(mapPlanForReading(reading).calls, kNoTelemetryCalls) << c.name;
             continue;
         }
         EXPECT_EQ(reading.outcome, ReadingOutcome::Telemetry) << c.name;

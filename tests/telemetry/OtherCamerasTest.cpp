@@ -3,6 +3,7 @@
 // the project; the test reads them where this machine keeps them beside the checkout, or
 // from TVX_OTHER_CAMERAS_DIR, and says so when they are not there.
 
+#include "map/MapPlan.h"
 #include "telemetry/Readers.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ TEST(OtherCameras, RealMoviesReadAsNoTelemetry)
             EXPECT_EQ(reading.outcome, ReadingOutcome::NoTelemetry);
             EXPECT_TRUE(reading.fixes.empty());
             EXPECT_FALSE(reading.gsensor) << "no G-sensor noise for the plot";
-            EXPECT_FALSE(reading.routeScript);
+            EXPECT_FALSE(tvx::map::mapPlanForReading(reading).routeScript);
             EXPECT_EQ(state.previousSequenceNumber, -1);
         }
     }
