@@ -2,6 +2,7 @@
 
 #include "document/DocumentWindow.h"
 #include "document/MyDocument.h"
+#include "document/WindowLayout.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -197,6 +198,8 @@ bool DocumentController::closeDocument(MyDocument& document)
         mClosing = false;
         return false;
     }
+    // The window closed by the user leaves its arrangement for the next start.
+    document.windowLayout()->save();
     for (MyDocument* each : documents()) {
         each->setSelectedPlaylistIndexes(PlaylistIndexes{QList<int>{}});
         each->movieWindow()->hide();
@@ -283,6 +286,9 @@ void DocumentController::buildMenus(MyDocument& document)
     playback->addSeparator();
     playback->addAction(QStringLiteral("Capture Frame"), doc, [doc] { doc->captureMovie(); });
     playback->addAction(QStringLiteral("Full Screen\tF11"), doc, [doc] { doc->toggleFullscreen(); });
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    document.windowLayout()->addPanelActions(*view);
 }
 
 } // namespace tvx::document

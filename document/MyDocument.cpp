@@ -2,9 +2,11 @@
 
 #include "document/DocumentWindow.h"
 #include "document/FileInfo.h"
+#include "document/FullScreenMode.h"
 #include "document/KeyedArchive.h"
 #include "document/PlaylistFile.h"
 #include "document/PlaylistModel.h"
+#include "document/WindowLayout.h"
 #include "document/WindowStyle.h"
 #include "map/MapBridge.h"
 #include "map/MapPlan.h"
@@ -75,6 +77,9 @@ MyDocument::MyDocument(MovieFactory factory, QObject* parent)
 
 MyDocument::~MyDocument()
 {
+    // The picture goes back into the window before anything is taken apart.
+    delete mFullScreen;
+    mFullScreen = nullptr;
     // Close the movie while the view that draws it still exists.
     if (mMap)
         mMap->cancelPendingRoute();
@@ -122,6 +127,9 @@ void MyDocument::awakeFromNib()
         std::fprintf(stderr, "%s\n", message.constData());
     }
 
+    mLayout = std::make_unique<WindowLayout>(*mWindow, *mUi);
+    mFullScreen = new FullScreenMode(*this, *mUi);
+
     mMap = std::make_unique<map::MapBridge>(mUi->mapView);
     mMap->loadMap();
 
@@ -143,6 +151,7 @@ void MyDocument::awakeFromNib()
     setPicture(mUi->imgRightArrow, "car_right.png");
     setPicture(mUi->imgAcceleratingArrow, "car_up_2.png");
     setPicture(mUi->imgDecceleratingArrow, "car_down_2.png");
+    mLayout->restore();
 }
 
 void MyDocument::windowControllerDidLoadNib()
@@ -252,7 +261,7 @@ void MyDocument::connectWindow()
     shortcut(QKeySequence(Qt::Key_F11), [this] { toggleFullscreen(); });
     shortcut(QKeySequence(Qt::Key_F), [this] { toggleFullscreen(); });
     shortcut(QKeySequence(Qt::Key_Escape), [this] {
-        if (mWindow->isFullScreen())
+        if (mFullScreen->isActive())
             toggleFullscreen();
     });
     shortcut(QKeySequence::Copy, &MyDocument::copy);
@@ -870,15 +879,7 @@ void MyDocument::captureMovie(QObject*)
 
 void MyDocument::toggleFullscreen(QObject*)
 {
-    // Full screen is the movie with its transport; everything else comes back after.
-    const bool entering = !mWindow->isFullScreen();
-    QWidget* const panels[] = {mUi->leftColumn, mUi->rightColumn, mUi->gsDataBox, mWindow->menuBar()};
-    for (QWidget* panel : panels)
-        panel->setVisible(!entering);
-    if (entering)
-        mWindow->showFullScreen();
-    else
-        mWindow->showNormal();
+    mFullScreen->toggle();
 }
 
 double MyDocument::frameRate() const

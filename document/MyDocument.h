@@ -45,7 +45,9 @@ class MovieView;
 namespace tvx::document {
 
 class DocumentWindow;
+class FullScreenMode;
 class PlaylistModel;
+class WindowLayout;
 
 // A set of playlist rows, ascending and without repeats; none until the first selection.
 using PlaylistIndexes = std::optional<QList<int>>;
@@ -85,6 +87,8 @@ public:
     views::MovieView* movieView() const;
     views::GSensorPlot* plot() const { return mPlot.get(); }
     map::MapBridge* mapBridge() const { return mMap.get(); }
+    WindowLayout* windowLayout() const { return mLayout.get(); }
+    FullScreenMode* fullScreenMode() const { return mFullScreen; }
     // The folder that receives captures, made at set-up when missing.
     static QString capturesFolder();
     QString capturePath() const;
@@ -215,6 +219,8 @@ private:
     QPointer<DocumentWindow> mWindow;
     std::unique_ptr<map::MapBridge> mMap;
     std::unique_ptr<views::GSensorPlot> mPlot;
+    std::unique_ptr<WindowLayout> mLayout;
+    FullScreenMode* mFullScreen = nullptr;
     PlaylistModel* mModel = nullptr;
 
     QString mDisplayName;

@@ -163,7 +163,7 @@ QTableView {
 }
 QTableView::item { padding: 4px 6px; border: none; }
 QLabel[tvxRole="caption"] { color: #8c949e; }
-QLabel[tvxRole="time"] { font-family: "DejaVu Sans Mono"; font-size: 13px; color: #e8eaed; min-width: 70px; }
+QLabel[tvxRole="time"] { font-family: "DejaVu Sans Mono"; font-size: 13px; color: #e8eaed; min-width: 64px; }
 QLabel[tvxRole="value"] { font-family: "DejaVu Sans Mono"; font-size: 14px; color: #f2f4f7; }
 QLabel[tvxRole="hemisphere"] { font-weight: 700; font-size: 14px; color: #3da5f4; min-width: 14px; }
 QLabel[tvxRole="speed"] { font-family: "DejaVu Sans Mono"; font-size: 26px; font-weight: 700; color: #ffffff; }
@@ -172,22 +172,22 @@ QLabel[tvxRole="gsy"] { color: #ff5c5c; font-weight: 700; }
 QLabel[tvxRole="gsz"] { color: #5ca8ff; font-weight: 700; }
 QLabel#fileLocation { color: #c3c8cf; }
 QToolButton {
-  background: #2c3036; border: 1px solid #3d434a; border-radius: 6px; padding: 4px;
-  min-width: 28px; min-height: 28px;
+  background: #2c3036; border: 1px solid #3d434a; border-radius: 6px; padding: 3px;
+  min-width: 24px; min-height: 24px;
 }
 QToolButton:hover { background: #363b42; border-color: #4f5760; }
 QToolButton:pressed { background: #24272c; }
 QToolButton:checked { background: #1f3a56; border-color: #3da5f4; }
-QToolButton#playButton { min-width: 40px; min-height: 40px; border-radius: 20px; background: #2f6fb0; border-color: #3d8ad6; }
+QToolButton#playButton { min-width: 36px; min-height: 36px; border-radius: 19px; background: #2f6fb0; border-color: #3d8ad6; }
 QToolButton#playButton:hover { background: #3a7fc4; }
 QSlider::groove:horizontal { height: 4px; background: #3d434a; border-radius: 2px; }
 QSlider::sub-page:horizontal { background: #3da5f4; border-radius: 2px; }
 QSlider::handle:horizontal {
   background: #f2f4f7; width: 12px; height: 12px; margin: -4px 0; border-radius: 6px;
 }
-QSlider#movieSlider::groove:horizontal { height: 6px; border-radius: 3px; }
-QSlider#movieSlider::sub-page:horizontal { border-radius: 3px; }
-QSlider#movieSlider::handle:horizontal { width: 14px; height: 14px; margin: -4px 0; border-radius: 7px; }
+QSlider#movieSliderTrack::groove:horizontal { height: 6px; border-radius: 3px; }
+QSlider#movieSliderTrack::sub-page:horizontal { border-radius: 3px; }
+QSlider#movieSliderTrack::handle:horizontal { width: 14px; height: 14px; margin: -4px 0; border-radius: 7px; }
 QDateEdit {
   background: #2c3036; border: 1px solid #3d434a; border-radius: 6px; padding: 6px; color: #e8eaed;
   font-size: 13px;

@@ -1,6 +1,7 @@
 #pragma once
-// A table view that paints nothing of its own (no background, grid or delegate-drawn cells);
-// widgets placed in it (setIndexWidget) still draw themselves, and it lays out and selects
+// A table view that paints no background and no grid of its own: only its rows draw
+// themselves (their cells, the selection and, while dragging, the drop indicator), so
+// whatever lies behind the table shows around and between them. It lays out and selects
 // rows as a plain QTableView.
 
 #include <QTableView>
@@ -14,6 +15,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void clearBackground();
 };
 
 } // namespace tvx::views

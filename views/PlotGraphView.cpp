@@ -10,7 +10,9 @@ PlotGraphView::PlotGraphView(QWidget* parent) : QCustomPlot(parent) {}
 
 void PlotGraphView::paintEvent(QPaintEvent* event)
 {
-    if (!graph_) {
+    // A view that already hosts a graph (the document's G-sensor plot) keeps it: the
+    // frame of its own is only for a view nobody has drawn into.
+    if (!built_ && graphCount() == 0) {
         buildGraph();
         replot(QCustomPlot::rpQueuedRefresh);
     }
@@ -49,6 +51,7 @@ void PlotGraphView::buildGraph()
     axes->setXAxisCrossing(0.0);
     axes->setYAxisCrossing(0.0);
 
+    built_ = true;
     graph_ = addGraph(xAxis, yAxis);
     graph_->setName(kGSensorPlot);
     graph_->setPen(chartPen(Qt::red, 1.0));

@@ -1,8 +1,11 @@
 #pragma once
 // A chart widget that builds its own G-sensor frame (0 to 612 s, -2.5 to 2.5 g, one red
-// plot "G-Sensor Plot" with no data source) the first time it is painted.
+// plot "G-Sensor Plot" with no data source) the first time it is painted, unless a graph
+// was drawn into it before (the window's G-sensor plot hosts the document's graph here).
 
 #include <qcustomplot.h>
+
+#include <QPointer>
 
 namespace tvx::views {
 
@@ -11,7 +14,7 @@ class PlotGraphView : public QCustomPlot {
 public:
     explicit PlotGraphView(QWidget* parent = nullptr);
 
-    bool graphBuilt() const { return graph_ != nullptr; }
+    bool graphBuilt() const { return built_; }
     QCPGraph* plot() const { return graph_; }
 
 protected:
@@ -19,7 +22,9 @@ protected:
 
 private:
     void buildGraph();
-    QCPGraph* graph_ = nullptr;
+    // The graph goes with the view's graphs when someone clears them.
+    QPointer<QCPGraph> graph_;
+    bool built_ = false;
 };
 
 } // namespace tvx::views

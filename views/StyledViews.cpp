@@ -9,11 +9,30 @@ namespace tvx::views {
 
 MovieFileTableView::MovieFileTableView(QWidget* parent) : QTableView(parent)
 {
-    // The viewport's background fill is drawing of the base class, too.
-    viewport()->setAutoFillBackground(false);
+    clearBackground();
 }
 
-void MovieFileTableView::paintEvent(QPaintEvent* /*event*/) {}
+void MovieFileTableView::clearBackground()
+{
+    // The viewport's background fill is drawing of the base class, too; a style sheet
+    // gives it back whenever the style is applied again.
+    viewport()->setAutoFillBackground(false);
+    setShowGrid(false);
+}
+
+void MovieFileTableView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        clearBackground();
+}
+
+void MovieFileTableView::paintEvent(QPaintEvent* event)
+{
+    if (viewport()->autoFillBackground() || showGrid())
+        clearBackground();
+    QTableView::paintEvent(event);
+}
 
 void MyBox::paintEvent(QPaintEvent* event)
 {

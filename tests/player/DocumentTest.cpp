@@ -852,17 +852,22 @@ void DocumentTest::captureWritesTheFrame()
 
 void DocumentTest::fullScreenShowsTheMovie()
 {
+    // The picture moves into a full-screen window of its own; the document window keeps
+    // its panels and gets the picture back when Escape ends the mode.
     Harness h;
     QVERIFY(h.activate());
     QWidget* window = h.document->movieWindow();
     h.document->toggleFullscreen();
-    QTRY_VERIFY(window->isFullScreen());
+    QWidget* screen = h.ui().movieView->window();
+    QVERIFY(screen != window);
+    QTRY_VERIFY(screen->isFullScreen());
     QVERIFY(h.ui().movieView->isVisible());
-    QVERIFY(h.ui().playButton->isVisible());
-    QVERIFY(!h.ui().fileListBox->isVisible());
-    QVERIFY(!h.ui().mapView->isVisible());
-    QVERIFY(h.press(Qt::Key_Escape, [&] { return !window->isFullScreen(); }));
     QVERIFY(h.ui().fileListBox->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    QTest::keyClick(screen, Qt::Key_Escape);
+    QTRY_COMPARE(h.ui().movieView->window(), window);
+    QVERIFY(!screen->isVisible());
+    QVERIFY(h.ui().movieView->isVisible());
     QVERIFY(h.ui().mapView->isVisible());
 }
 

@@ -1,6 +1,8 @@
 // Makes docs/images/player.png: the player on the demo drive after a few seconds of
 // playback, grabbed from the screen. Run under a virtual display:
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/tests/player/player-screenshot docs/images/player.png
+// The window is 1280x800 or the screen, whichever is smaller: a screen of 1024x600 gives
+// docs/images/player-1024x600.png.
 
 #include "document/DocumentController.h"
 #include "document/MyDocument.h"
@@ -45,7 +47,7 @@ int main(int argc, char** argv)
     if (documents.isEmpty())
         return 1;
     tvx::document::MyDocument* document = documents.first();
-    document->movieWindow()->resize(1280, 800);
+    document->movieWindow()->resize(QSize(1280, 800).boundedTo(document->movieWindow()->screen()->availableSize()));
     document->movieWindow()->move(0, 0);
     int status = 1;
     QTimer::singleShot(seconds * 1000, &app, [&] {
@@ -55,8 +57,9 @@ int main(int argc, char** argv)
         if (qEnvironmentVariableIsSet("TVX_SCREENSHOT_GEOMETRY"))
             for (QWidget* child : window->findChildren<QWidget*>())
                 if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
-                    std::printf("%s %d,%d %dx%d\n", qPrintable(child->objectName()), child->x(), child->y(),
-                                child->width(), child->height());
+                    std::printf("%s %d,%d %dx%d (at least %dx%d)\n", qPrintable(child->objectName()), child->x(),
+                                child->y(), child->width(), child->height(), child->minimumSizeHint().width(),
+                                child->minimumSizeHint().height());
         std::printf("%s %dx%d at %.1f s\n", qPrintable(out), shot.width(), shot.height(),
                     document->selectedMovieCurrentTime());
         app.quit();

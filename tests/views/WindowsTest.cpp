@@ -152,23 +152,39 @@ private slots:
         QVERIFY(!moved.isEmpty());
     }
 
-    void tableDrawsNothingButStillSelects()
+    void tableDrawsOnlyItsRowsAndStillSelects()
     {
         QStandardItemModel model(3, 1);
         for (int row = 0; row < 3; ++row)
             model.setItem(row, new QStandardItem(QStringLiteral("movie %1").arg(row)));
         MovieFileTableView table;
         table.setModel(&model);
+        table.setShowGrid(true);  // asked for, and still not drawn
+        table.setStyleSheet(QStringLiteral("QTableView { background: #202020; gridline-color: white; }"));
         table.resize(200, 120);
-        QImage image(table.viewport()->size(), QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        table.viewport()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                QCOMPARE(qAlpha(image.pixel(x, y)), 0);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
         table.selectRow(1);
         QCOMPARE(table.selectionModel()->selectedRows().size(), 1);
         QCOMPARE(table.selectionModel()->selectedRows().first().row(), 1);
+
+        QImage image(table.viewport()->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        table.viewport()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The rows draw themselves: the text of each, the selection across the chosen one.
+        for (int row = 0; row < 3; ++row) {
+            const QRect cell = table.visualRect(model.index(row, 0));
+            int ink = 0;
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                ink += qAlpha(image.pixel(x, cell.center().y())) > 0;
+            QVERIFY2(row == 1 ? ink > cell.width() * 9 / 10 : ink > 0 && ink < cell.width() / 2,
+                     qPrintable(QStringLiteral("row %1: %2").arg(row).arg(ink)));
+        }
+        // Below the rows neither background nor grid.
+        const int below = table.visualRect(model.index(2, 0)).bottom() + 2;
+        for (int y = below; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(qAlpha(image.pixel(x, y)), 0);
     }
 };
 
