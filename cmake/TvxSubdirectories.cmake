@@ -1,10 +1,18 @@
-# Folders such as tools/, tests/ and bench/ hold one subfolder per piece; each is picked up
-# as soon as it has a CMakeLists.txt, so adding a piece touches no shared file.
-function(tvx_add_subdirectories_with_cmakelists)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  foreach(dir IN LISTS children)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+# Folders such as tools/, tests/ and bench/ hold one subfolder per piece, each named here by
+# its parent. A subfolder with a CMakeLists.txt that its parent does not name stops the
+# configure step: a new piece is never left out of the build without anyone noticing, and
+# what is built never depends on what happens to lie in the tree.
+function(tvx_add_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    add_subdirectory(${dir})
+  endforeach()
+  file(GLOB present LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(file IN LISTS present)
+    get_filename_component(dir ${file} DIRECTORY)
+    if(NOT dir IN_LIST ARGN)
+      file(RELATIVE_PATH where ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+      message(FATAL_ERROR "${where}/${dir} has a CMakeLists.txt but ${where}/CMakeLists.txt does not name it")
     endif()
   endforeach()
 endfunction()

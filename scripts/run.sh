@@ -6,7 +6,11 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 build_dir=${TVX_BUILD_DIR:-build}
-if [[ -x "$build_dir/app/tvx-player" ]]; then
-  exec "$build_dir/app/tvx-player" "$@"
+player="$build_dir/app/tvx-player"
+# Only the player itself is started: anything else at that path (a folder, a file that is not
+# executable) means the build did not make it.
+if [[ ! -f $player || ! -x $player ]]; then
+  echo "run.sh: the player was not built: $player is missing" >&2
+  exit 1
 fi
-exec "$build_dir/tools/tvx-telemetry" "$@"
+exec "$player" "$@"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. GUI tests get a virtual
-# display when there is none.
+# Installs what is missing, builds with warnings as errors, and runs every test. GUI tests
+# get a virtual display when there is none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/build.sh -DTVX_WARNINGS_AS_ERRORS=ON
 build_dir=${TVX_BUILD_DIR:-build}
 jobs=${TVX_JOBS:-$(nproc)}
 (( jobs > 8 )) && jobs=8

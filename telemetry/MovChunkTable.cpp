@@ -23,7 +23,7 @@ std::size_t lastStart(std::size_t windowSize, std::size_t margin)
 
 struct NextTag {
     const char (&tag)[5];
-    std::optional<std::size_t> at;
+    std::optional<std::size_t> at = std::nullopt;
     bool searched = false;
 
     void update(const ByteWindow& tail, std::size_t from, std::size_t lastStart)

@@ -151,14 +151,15 @@ TEST(FixtureExport, OutputThatCannotBeWrittenIsAnError)
 TEST(FixtureExport, NumbersKeepTheirDecimalPointInACommaLocale)
 {
     // A German locale made for this test alone, so that nothing depends on the machine's.
+    // localedef ends with status 1 when it only warned: the compiled files decide.
     QTemporaryDir locales;
     const QString localedef = QStandardPaths::findExecutable("localedef");
     const QString printf = QStandardPaths::findExecutable("printf");
-    if (localedef.isEmpty() || printf.isEmpty()
-        || QProcess::execute(localedef, {"-i", "de_DE", "-f", "UTF-8",
-                                         locales.filePath("de_DE.UTF-8")}) != 0) {
-        GTEST_SKIP() << "cannot make a de_DE locale (Debian package locales): check skipped";
-    }
+    ASSERT_FALSE(localedef.isEmpty());
+    ASSERT_FALSE(printf.isEmpty());
+    QProcess::execute(localedef, {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")});
+    ASSERT_TRUE(QFile::exists(locales.filePath("de_DE.UTF-8/LC_NUMERIC")))
+        << "localedef made no de_DE.UTF-8 (its sources come with Debian's package locales)";
     QProcessEnvironment german = QProcessEnvironment::systemEnvironment();
     german.insert("LOCPATH", locales.path());
     german.insert("LC_ALL", "de_DE.UTF-8");
@@ -247,7 +248,8 @@ TEST_P(GdalLoads, TheExportOfThreeFiles)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, GdalLoads, ::testing::Values("gpx", "geojson"));
+INSTANTIATE_TEST_SUITE_P(Formats, GdalLoads, ::testing::Values("gpx", "geojson"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(FixtureExport, TracksKeepTheRecordedPositionsTheRouteIsShifted)
 {

@@ -1,4 +1,5 @@
 #include "CliTestSupport.h"
+#include "../support/RowName.h"
 
 #include "map/MapScripts.h"
 
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{std::nextafter(25.0375f, 30.0f), "25.037502"},
                       // Its shortest digits, 7.038531e-26, parsed as a double, narrow to
                       // the float below: the only positive float where that happens.
-                      FloatCase{std::bit_cast<float>(363742205u), "7.038530691851209e-26"}));
+                      FloatCase{std::bit_cast<float>(363742205u), "7.038530691851209e-26"}),
+    [](const ::testing::TestParamInfo<FloatCase>& info) { return tvx::testing::rowName(info.param.shortest); });
 
 TEST(FixJson, EveryFieldUnderItsOwnName)
 {

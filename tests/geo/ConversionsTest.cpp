@@ -119,8 +119,7 @@ TEST(NumberText, FixedTextMatchesPrintfOnManyValues)
 TEST(NumberText, DecimalPointUnderADecimalCommaLocale)
 {
     tvx::testing::DecimalCommaLocale german;
-    if (!german.active())
-        GTEST_SKIP() << "no German locale on this machine";
+    ASSERT_TRUE(german.active()) << "no de_DE.UTF-8 in " << german.folder() << " (made by make_test_locale)";
     char printed[32];
     std::snprintf(printed, sizeof printed, "%.2f", 15.0);
     ASSERT_STREQ(printed, "15,00");  // the locale really is in force

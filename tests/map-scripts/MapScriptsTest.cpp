@@ -116,8 +116,7 @@ TEST(MapScripts, RoutePointsInsideTheRegionAreShifted)
 TEST(MapScripts, DecimalPointUnderADecimalCommaLocale)
 {
     tvx::testing::DecimalCommaLocale german;
-    if (!german.active())
-        GTEST_SKIP() << "no German locale on this machine";
+    ASSERT_TRUE(german.active()) << "no de_DE.UTF-8 in " << german.folder() << " (made by make_test_locale)";
     EXPECT_EQ(markerScript(25.0375f, 2.5f),
               "var marker = new google.maps.Marker({position: new google.maps.LatLng(25.037500, "
               "2.500000), map: map}); map.setCenter(marker.getPosition());");

@@ -73,7 +73,10 @@ int main(int argc, char** argv)
     bridge.setCurrentCoordinateAtGMap(static_cast<float>(latitude), static_cast<float>(longitude));
     bool done = false;
     bridge.evaluateForTesting(QStringLiteral("1"), [&](const QVariant&) { done = true; });
-    QTest::qWaitFor([&] { return done; }, 10000);
+    if (!QTest::qWaitFor([&] { return done; }, 10000)) {
+        std::fprintf(stderr, "the map page did not answer\n");
+        return 1;
+    }
     QTest::qWait(1500);
     if (!view.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);

@@ -30,7 +30,8 @@ QVariant evaluate(map::MapBridge& bridge, const QString& script)
         value = v;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 15000);
+    if (!QTest::qWaitFor([&] { return done; }, 15000))
+        qWarning("the map page gave no answer to: %s", qPrintable(script));
     return value;
 }
 

@@ -1,6 +1,7 @@
 #include "playback/TickModel.h"
 
 #include "geo/RegionOffset.h"
+#include "../support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"paused", 12.4, 60.4, false, true, false},
                       GateCase{"no fixes", 12.4, 60.4, true, false, false},
                       GateCase{"duration unknown", 12.4, 0.0, true, true, false},
-                      GateCase{"duration below a second", 0.4, 0.9, true, true, false}));
+                      GateCase{"duration below a second", 0.4, 0.9, true, true, false}),
+    tvx::testing::NamedRow{});
 
 TEST(Tick, LastTelemetryOfA60Point4SecondMovieIsSecond59)
 {

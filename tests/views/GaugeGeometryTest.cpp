@@ -1,5 +1,7 @@
 #include "views/SpeedometerGeometry.h"
 
+#include "../support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,7 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Width-limited: dial and outer radius both at the cap.
         BoundsCase{{0, 0, 228, 160}, 114, 13.217, 106.435f, 115.077f, 106.435f, 31.931f, 106.435f, 133.044f},
         // The origin of the bounds moves the centre along.
-        BoundsCase{{10, 20, 240, 130}, 130, 33.5945, 122.497f, 92.0f, 92.0f, 27.6f, 94.4055f, 115.0f}));
+        BoundsCase{{10, 20, 240, 130}, 130, 33.5945, 122.497f, 92.0f, 92.0f, 27.6f, 94.4055f, 115.0f}),
+    [](const testing::TestParamInfo<BoundsCase>& info) {
+        const RectD& b = info.param.bounds;
+        return tvx::testing::rowName("at " + std::to_string(int(b.x)) + " " + std::to_string(int(b.y)) + " size " +
+                                     std::to_string(int(b.w)) + "x" + std::to_string(int(b.h)));
+    });
 
 TEST(GaugePointer, OutlineBoundsFollowTheCurveNotItsControlPoints)
 {
@@ -90,7 +97,10 @@ TEST_P(GaugeSpeedAngles, BandEndAndPointerAgree)
 
 INSTANTIATE_TEST_SUITE_P(Scale, GaugeSpeedAngles,
                          testing::Values(SpeedCase{0, 175, 85}, SpeedCase{60, 124, 34}, SpeedCase{100, 90, 0},
-                                         SpeedCase{200, 5, -85}));
+                                         SpeedCase{200, 5, -85}),
+                         [](const testing::TestParamInfo<SpeedCase>& info) {
+                             return "kmh_" + std::to_string(int(info.param.speed));
+                         });
 
 TEST(GaugeSpeed, ClampsIntoTheDial)
 {

@@ -4,9 +4,7 @@
 #include "tools/tvx-telemetry/EventsCommand.h"
 #include "tools/tvx-telemetry/ExtractCommand.h"
 #include "tools/tvx-telemetry/OffsetCommand.h"
-#if TVX_HAVE_PLAYLIST_COMMAND
 #include "tools/tvx-telemetry/PlaylistCommand.h"
-#endif
 #include "tools/tvx-telemetry/TraceCommand.h"
 #include "tools/tvx-telemetry/Usage.h"
 
@@ -36,13 +34,9 @@ int runTelemetryCli(const QStringList& args, QTextStream& out, QTextStream& err,
         return runTraceCommand(args.mid(1), out, err);
     }
     if (first == QLatin1String("playlist")) {
-#if TVX_HAVE_PLAYLIST_COMMAND
         if (localArgs.size() == args.size())
             return runPlaylistCommand(localArgs.mid(1), out, err);
         return runPlaylistCommand(args.mid(1), out, err);
-#else
-        return usageError(err, QStringLiteral("this build has no playlist command"));
-#endif
     }
 
     // A file that happens to be called like a command is given after "--".
