@@ -43,6 +43,7 @@ int runTelemetryCli(const QStringList& args, QTextStream& out, QTextStream& err,
     ExportFormat format = ExportFormat::Json;
     QStringList files;
     bool optionsEnded = false;
+    bool milesPerHour = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& word = args[i];
         if (optionsEnded || !word.startsWith(QLatin1Char('-')) || word == QLatin1String("-")) {
@@ -57,6 +58,16 @@ int runTelemetryCli(const QStringList& args, QTextStream& out, QTextStream& err,
             out << helpText();
             out.flush();
             return 0;
+        }
+        if (word == QLatin1String("--units") || word.startsWith(QLatin1String("--units="))) {
+            const QString unit = word.contains(QLatin1Char('=')) ? word.section(QLatin1Char('='), 1)
+                                 : i + 1 < args.size()           ? args[++i]
+                                                                 : QString();
+            if (unit != QLatin1String("kmh") && unit != QLatin1String("mph")) {
+                return usageError(err, QStringLiteral("--units is kmh or mph"));
+            }
+            milesPerHour = unit == QLatin1String("mph");
+            continue;
         }
         QString formatName;
         if (word == QLatin1String("--format")) {
@@ -78,7 +89,7 @@ int runTelemetryCli(const QStringList& args, QTextStream& out, QTextStream& err,
     if (files.isEmpty()) {
         return usageError(err, QStringLiteral("no file given"));
     }
-    return runExtractCommand(format, files, out, err);
+    return runExtractCommand(format, files, out, err, milesPerHour);
 }
 
 } // namespace tvx::tools

@@ -5,6 +5,8 @@
 #include "tools/tvx-telemetry/GeoJsonWriter.h"
 #include "tools/tvx-telemetry/GpxWriter.h"
 #include "tools/tvx-telemetry/JsonWriter.h"
+#include "tools/tvx-telemetry/KmlWriter.h"
+#include "tools/tvx-telemetry/SubtitleWriter.h"
 #include "tools/tvx-telemetry/Usage.h"
 
 namespace tvx::tools {
@@ -23,12 +25,25 @@ std::optional<ExportFormat> parseExportFormat(const QString& name)
     if (name == QLatin1String("geojson")) {
         return ExportFormat::GeoJson;
     }
+    if (name == QLatin1String("kml")) {
+        return ExportFormat::Kml;
+    }
+    if (name == QLatin1String("srt")) {
+        return ExportFormat::Srt;
+    }
+    if (name == QLatin1String("ass")) {
+        return ExportFormat::Ass;
+    }
     return std::nullopt;
 }
 
 int runExtractCommand(ExportFormat format, const QStringList& files, QTextStream& out,
-                      QTextStream& err)
+                      QTextStream& err, bool milesPerHour)
 {
+    if ((format == ExportFormat::Srt || format == ExportFormat::Ass) && files.size() != 1) {
+        // A subtitle track belongs to one movie.
+        return usageError(err, QStringLiteral("subtitles are made for one file at a time"));
+    }
     int status = 0;
     FileReadings whole;  // the document forms need every file before they are written
     if (format == ExportFormat::Csv) {
@@ -49,7 +64,17 @@ int runExtractCommand(ExportFormat format, const QStringList& files, QTextStream
             break;
         case ExportFormat::Gpx:
         case ExportFormat::GeoJson:
+        case ExportFormat::Kml:
             whole.push_back(std::move(fileReading));
+            break;
+        case ExportFormat::Srt:
+        case ExportFormat::Ass:
+            if (fileReading.reading.outcome != telemetry::ReadingOutcome::Unreadable) {
+                out << QString::fromStdString(subtitleDocument(
+                    fileReading.reading.fixes,
+                    format == ExportFormat::Srt ? SubtitleFormat::Srt : SubtitleFormat::Ass,
+                    milesPerHour ? SpeedUnit::Mph : SpeedUnit::Kmh));
+            }
             break;
         }
         out.flush();
@@ -58,6 +83,8 @@ int runExtractCommand(ExportFormat format, const QStringList& files, QTextStream
         out << QString::fromStdString(gpxDocument(whole));
     } else if (format == ExportFormat::GeoJson) {
         out << QString::fromStdString(geoJsonDocument(whole));
+    } else if (format == ExportFormat::Kml) {
+        out << QString::fromStdString(kmlDocument(whole));
     }
     out.flush();
     return status;

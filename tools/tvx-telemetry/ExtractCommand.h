@@ -9,13 +9,13 @@
 
 namespace tvx::tools {
 
-enum class ExportFormat { Json, Csv, Gpx, GeoJson };
+enum class ExportFormat { Json, Csv, Gpx, GeoJson, Kml, Srt, Ass };
 
 std::optional<ExportFormat> parseExportFormat(const QString& name);
 
 // Reads every file in order and writes them in `format` to out; each unreadable file
 // gets one line on err. 0 when all were read, 1 when any was unreadable.
 int runExtractCommand(ExportFormat format, const QStringList& files, QTextStream& out,
-                      QTextStream& err);
+                      QTextStream& err, bool milesPerHour = false);
 
 } // namespace tvx::tools

@@ -5,7 +5,8 @@ namespace tvx::tools {
 QString usageText()
 {
     return QStringLiteral(
-        "usage: tvx-telemetry [--format json|csv|gpx|geojson] FILE...\n"
+        "usage: tvx-telemetry [--format json|csv|gpx|geojson|kml] FILE...\n"
+        "       tvx-telemetry --format srt|ass [--units kmh|mph] FILE\n"
         "       tvx-telemetry offset LAT LNG\n"
         "       tvx-telemetry trace --duration D --times T1,T2,... FILE\n"
         "       tvx-telemetry drives [--format json|gpx|geojson] [--gap S] DIR...\n"
@@ -48,7 +49,17 @@ Reading files (the reader is chosen by the extension, .mov or .avi in any case):
                     valid fixes ([longitude, latitude], recorded positions), null when
                     it has fewer than two points; properties file, reader, outcome,
                     points.
-  In GPX and GeoJSON a fix that repeats the point before it (the reader's stand-in
+  --format kml      KML 2.2, one Placemark per file named after it, with a LineString
+                    of its valid fixes (longitude,latitude at their recorded positions),
+                    a Point when it has only one.
+  --format srt, --format ass
+                    a subtitle track for one movie: one cue per valid fix, shown for
+                    the fifth of a second that fix stands for (fix i from movie time
+                    1 + i/5 s), reading time of day, speed (--units kmh, the default,
+                    or mph), position in degrees, minutes and seconds, and heading.
+                    Saved beside the movie with the same base name (drive.srt for
+                    drive.MOV), mpv and other players show it over the picture.
+  In GPX, GeoJSON and KML a fix that repeats the point before it (the reader's stand-in
   for a stale or damaged record) adds no point, and unreadable files have no track.
 
 offset LAT LNG
