@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 using namespace tvx::telemetry;
@@ -166,4 +167,43 @@ TEST(RecordPlausibility, NewestValidFixesFeedsTheBlocksCountersAsOneGroup)
         EXPECT_EQ(newest.size(), c.passing.size()) << c.name;
         EXPECT_EQ(agreement.agreed(), c.agreed) << c.name;
     }
+}
+
+// The readers check the stored fields, the decoder's callers the decoded fix: both must
+// say the same of every record, at the edges of the bounds (where single precision rounds
+// a stored value onto the bound) and of any content.
+TEST(RecordPlausibility, StoredAndDecodedChecksAgree)
+{
+    std::vector<GPS_BINARY_INFO> records;
+    for (const int32_t edge : {900000000, 1800000000}) {
+        for (int32_t d = -200; d <= 200; ++d) {
+            for (const int sign : {1, -1}) {
+                PlainFix fix;
+                (edge == 900000000 ? fix.latitude : fix.longitude) = sign * (edge + d);
+                records.push_back(recordOf(encodeRecord(fix)));
+            }
+        }
+    }
+    for (int speed = 35900; speed <= 36100; ++speed) {
+        PlainFix fix;
+        fix.speed = static_cast<uint16_t>(speed);
+        records.push_back(recordOf(encodeRecord(fix)));
+    }
+    std::mt19937 random(90);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes(50, '\0');
+        for (char& byte : bytes) {
+            byte = static_cast<char>(random() & 0xFF);
+        }
+        records.push_back(recordOf(withCheckBytes(bytes)));
+    }
+    int passing = 0;
+    for (const GPS_BINARY_INFO& stored : records) {
+        const GPS_NMEA_INFO decoded = decodeRecord(descramble(stored));
+        ASSERT_EQ(recordPasses(stored), isPlausibleFix(decoded))
+            << decoded.latitude << " " << decoded.longitude << " " << decoded.speedKnots;
+        passing += recordPasses(stored) ? 1 : 0;
+    }
+    EXPECT_GT(passing, 0);
+    EXPECT_LT(passing, int(records.size()));
 }
