@@ -1,10 +1,12 @@
 // Decoding, ordering and taking the fixes of one block: 30 stored records from the
 // input, sorted both ways, then taken as the MOV reader takes them. The reader's shortcut
-// (sorting counters, decoding only the newest) must agree with decoding everything.
+// (sorting counters, decoding only the newest) must agree with decoding everything, and
+// its check of the stored fields with the check of the decoded fix.
 
 #include "telemetry/FixDecoding.h"
 #include "telemetry/MovBlockFixes.h"
 #include "telemetry/RecordCodec.h"
+#include "telemetry/RecordPlausibility.h"
 
 #include <QByteArrayView>
 
@@ -23,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             std::abort();
         }
         stored.push_back(*record);
+        if (recordPasses(*record) != (validateChecksum(*record) && isPlausibleFix(decodeRecord(descramble(*record))))) {
+            std::abort();
+        }
     }
     GpsInfoList decoded = convertBinaryToNMEA(stored);
     if (decoded.size() > stored.size()) {
