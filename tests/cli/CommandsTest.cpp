@@ -100,7 +100,7 @@ TEST(Commands, UsageErrorsGiveStatusTwoAndUsageOnStandardError)
         {"--bogus", "a.MOV"},
         {"-x", "a.MOV"},
         {"--format"},
-        {"--format", "kml", "a.MOV"},
+        {"--format", "shp", "a.MOV"},
         {"--format=xml", "a.MOV"},
         {"--format", "json"},
         {"offset", "31.2"},
