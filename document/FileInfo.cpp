@@ -25,8 +25,12 @@ FileAttributeTexts attributesOf(const QByteArray& native, const QString& shown, 
 {
     struct statx st {};
     if (statx(AT_FDCWD, native.constData(), AT_STATX_SYNC_AS_STAT,
-              STATX_BTIME | STATX_MTIME | STATX_SIZE, &st) != 0)
-        return placeholderFileAttributeTexts();
+              STATX_BTIME | STATX_MTIME | STATX_SIZE, &st) != 0) {
+        // The path stays shown: it is what tells the user which file has gone.
+        FileAttributeTexts texts = placeholderFileAttributeTexts();
+        texts.fileLocation = shown;
+        return texts;
+    }
 
     FileAttributeTexts texts;
     texts.fileLocation = shown;
@@ -58,8 +62,9 @@ FileAttributeTexts getAndDisplayFileAttribute(const std::optional<QString>& path
 FileAttributeTexts getAndDisplayFileAttribute(const QUrl& url, const QLocale& locale, const QTimeZone& zone)
 {
     // The URL's own bytes: a name that is not valid UTF-8 has no QString that finds the file.
+    // A file URL whose path is an address or a protocol names no file here.
     const QByteArray native = LocalPath::fromUrl(url);
-    if (native.isEmpty())
+    if (!native.startsWith('/'))
         return placeholderFileAttributeTexts();
     return attributesOf(native, QFile::decodeName(native), locale, zone);
 }

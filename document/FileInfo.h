@@ -28,7 +28,8 @@ struct FileAttributeTexts {
 // All five fields "---".
 FileAttributeTexts placeholderFileAttributeTexts();
 
-// Texts for the file at path (nullopt or an item that cannot be examined: placeholders).
+// Texts for the file at path (nullopt: placeholders; an item that cannot be examined:
+// placeholders beside its path).
 //  fileCreatedDate: birth time, or modification time where the file system keeps none,
 //                   in zone, as "yyyy-MM-dd HH:mm:ss".
 //  fileSize:        kilobytes of 1024 bytes, rounded up (so a non-empty file never shows 0),
@@ -38,7 +39,7 @@ FileAttributeTexts getAndDisplayFileAttribute(const std::optional<QString>& path
                                               const QLocale& locale = QLocale::system(),
                                               const QTimeZone& zone = QTimeZone::systemTimeZone());
 
-// The same for a URL: an empty or non-local URL gives the placeholders.
+// The same for a URL: a URL that names no absolute local path gives the placeholders.
 FileAttributeTexts getAndDisplayFileAttribute(const QUrl& url,
                                               const QLocale& locale = QLocale::system(),
                                               const QTimeZone& zone = QTimeZone::systemTimeZone());

@@ -1,5 +1,7 @@
 #include "document/LocalPath.h"
 
+#include "playback/LocalMovieFile.h"
+
 #include <QByteArrayList>
 #include <QFile>
 
@@ -49,12 +51,7 @@ QUrl toUrl(const QByteArray& absolutePath)
 
 QByteArray fromUrl(const QUrl& url)
 {
-    if (!url.isLocalFile())
-        return QByteArray();
-    // A host names a share ("//host/path"), which only the decoded form spells.
-    if (!url.host().isEmpty())
-        return QFile::encodeName(url.toLocalFile());
-    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return playback::localPathBytes(url);
 }
 
 } // namespace tvx::document::LocalPath

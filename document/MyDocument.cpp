@@ -10,6 +10,7 @@
 #include "document/WindowStyle.h"
 #include "map/MapBridge.h"
 #include "map/MapPlan.h"
+#include "playback/LocalMovieFile.h"
 #include "playback/MpvMovie.h"
 #include "telemetry/Readers.h"
 #include "views/GSensorPlot.h"
@@ -240,7 +241,7 @@ void MyDocument::connectWindow()
     mWindow->fileDropHandler = [this](const QList<QUrl>& urls) {
         QList<PlaylistItem> items;
         for (const QUrl& url : urls)
-            if (url.isLocalFile())
+            if (!playback::absoluteLocalPath(url).isEmpty())
                 items.append(PlaylistItem::playlistItemWithURL(url));
         addItems(items);
     };
@@ -544,9 +545,13 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
 
     // A route still waiting for its half second belongs to the selection before.
     mMap->cancelPendingRoute();
-    if (url.isLocalFile()) {
+    // Only a regular file on this computer is read or played, whoever put it in the
+    // playlist (a playlist file, a drop, a paste).
+    const playback::LocalMovieFile file = playback::checkLocalMovieFile(url);
+    const bool regularFile = file.state == playback::LocalFileState::RegularFile;
+    if (regularFile) {
         applyReading(std::make_shared<const telemetry::TelemetryReading>(
-            telemetry::readTelemetryForPath(url.toLocalFile(), mReaderState)));
+            telemetry::readTelemetryForPath(file.path, mReaderState)));
     } else {
         applyReading(std::make_shared<const telemetry::TelemetryReading>());
     }
@@ -555,12 +560,10 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
     if (!url.isEmpty()) {
         if (mSelectedMovie && mSelectedMovie->url() == url)
             movie = mSelectedMovie;
-        else if (url.isLocalFile())
+        else if (regularFile)
             movie = makeMovie(url);
         else
-            // A playlist file names movie files; an address of anything else (a web
-            // address, a player protocol) is never handed to the player to fetch.
-            presentError(QStringLiteral("\"%1\" is not a movie file on this computer.").arg(url.toDisplayString()));
+            presentError(playback::describeLocalFileProblem(file, url));
     }
     if (movie == mSelectedMovie.data())
         return;

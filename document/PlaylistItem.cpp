@@ -1,6 +1,7 @@
 #include "document/PlaylistItem.h"
 
 #include "document/KeyedArchive.h"
+#include "playback/LocalMovieFile.h"
 
 #include <QMimeData>
 
@@ -79,7 +80,8 @@ QList<PlaylistItem> PlaylistItem::itemsFromFileDrop(const QMimeData* mime)
     if (!mime || !mime->hasUrls())
         return items;
     for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile())
+        // A "file:" URL whose path is an address or a protocol names no file here.
+        if (!playback::absoluteLocalPath(url).isEmpty())
             items.append(PlaylistItem(url));
     }
     return items;

@@ -1,5 +1,7 @@
 #include "playback/MpvMovie.h"
 
+#include "playback/LocalMovieFile.h"
+
 #include <mpv/client.h>
 
 #include <QFileInfo>
@@ -95,6 +97,14 @@ MpvMovie::MpvMovie(const QUrl& url, Output output, QObject* parent)
     mpv_set_option_string(mMpv, "config", "no");
     mpv_set_option_string(mMpv, "terminal", "no");
     mpv_set_option_string(mMpv, "audio-display", "no");
+    // Whatever a file names inside it (a playlist, an edit list, a stream list) may only be
+    // another local file: every network protocol is FFmpeg's, told to open files only,
+    // for mpv's streams and for what FFmpeg's demuxers open themselves; mpv's own rules
+    // keep its other protocols (filter graphs, devices) away from what a file names.
+    // References stay allowed, so that an edit list of local clips still plays.
+    mpv_set_option_string(mMpv, "stream-lavf-o", "protocol_whitelist=file");
+    mpv_set_option_string(mMpv, "demuxer-lavf-o", "protocol_whitelist=file");
+    mpv_set_option_string(mMpv, "load-unsafe-playlists", "no");
     if (mpv_initialize(mMpv) < 0) {
         mpv_terminate_destroy(mMpv);
         mMpv = nullptr;
@@ -141,7 +151,14 @@ void MpvMovie::startLoading()
     if (!mMpv || mFileLoadStarted)
         return;
     mFileLoadStarted = true;
-    const QByteArray target = mUrl.isLocalFile() ? mUrl.toLocalFile().toUtf8() : mUrl.toString().toUtf8();
+    // An absolute path can only be read as a file: mpv takes a protocol only before "://"
+    // at the start of what it is given.
+    const LocalMovieFile file = checkLocalMovieFile(mUrl);
+    if (file.state != LocalFileState::RegularFile) {
+        failOpen(describeLocalFileProblem(file, mUrl));
+        return;
+    }
+    const QByteArray target = file.native;
     const char* args[] = {"loadfile", target.constData(), nullptr};
     const int result = mpv_command(mMpv, args);
     if (result < 0)

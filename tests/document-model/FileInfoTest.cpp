@@ -25,9 +25,18 @@ TEST(FileInfo, PlaceholdersWhenNothingCanBeExamined)
 {
     const FileAttributeTexts placeholders{"---", "---", QStringLiteral("---"), "---", "---"};
     EXPECT_EQ(getAndDisplayFileAttribute(std::optional<QString>()), placeholders);
-    EXPECT_EQ(getAndDisplayFileAttribute(std::optional<QString>(QStringLiteral("/no/such/dir/a.MOV"))), placeholders);
     EXPECT_EQ(getAndDisplayFileAttribute(QUrl()), placeholders);
     EXPECT_EQ(getAndDisplayFileAttribute(QUrl(QStringLiteral("https://example.org/a.MOV"))), placeholders);
+    // A file URL whose path is an address names no file here; its text is not shown as one.
+    EXPECT_EQ(getAndDisplayFileAttribute(QUrl(QStringLiteral("file:http://127.0.0.1:1/a.MOV"))), placeholders);
+}
+
+TEST(FileInfo, MissingFileKeepsItsPath)
+{
+    const QString path = QStringLiteral("/no/such/dir/a.MOV");
+    FileAttributeTexts expected{path, "---", QStringLiteral("---"), "---", "---"};
+    EXPECT_EQ(getAndDisplayFileAttribute(std::optional<QString>(path)), expected);
+    EXPECT_EQ(getAndDisplayFileAttribute(QUrl::fromLocalFile(path)), expected);
 }
 
 TEST(FileInfo, NormalFileShowsItsAttributesAndLeavesDurationAlone)

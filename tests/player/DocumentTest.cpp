@@ -151,6 +151,7 @@ private slots:
     void unreadablePlaylistOnTheCommandLineIsShownOnAWindow();
     void changesMarkTheDocumentEdited();
     void draggingRowsMovesOrCopiesThem();
+    void dropsAndPastesTakeOnlyLocalFiles();
     void closingAsksEveryEditedDocument_data();
     void closingAsksEveryEditedDocument();
 };
@@ -1133,6 +1134,41 @@ void DocumentTest::draggingRowsMovesOrCopiesThem()
     QCOMPARE(other.document->playlist(), (QList<PlaylistItem>{itemFor(c), itemFor(b), itemFor(c)}));
     QCOMPARE(drop.dropAction(), Qt::CopyAction);
     QCOMPARE(h.document->playlist().size(), 3);
+}
+
+void DocumentTest::dropsAndPastesTakeOnlyLocalFiles()
+{
+    const QString movie = fixturePath("drive10.MOV");
+    const QList<QUrl> urls = {QUrl(QStringLiteral("file:http://127.0.0.1:18080/drive.MOV")), QUrl::fromLocalFile(movie),
+                              QUrl(QStringLiteral("file:av://lavfi:testsrc"))};
+    const auto mime = [&] {
+        auto* data = new QMimeData;
+        data->setUrls(urls);
+        return data;
+    };
+    Harness h;
+    QVERIFY(h.activate());
+    // Dropped on the picture, on the playlist, and pasted: only the file joins each time.
+    const auto dropOn = [&](QWidget* target) {
+        std::unique_ptr<QMimeData> data(mime());
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    };
+    dropOn(h.document->movieWindow());
+    QCOMPARE(h.document->playlist(), QList<PlaylistItem>{itemFor(movie)});
+    dropOn(h.ui().fileListTableView->viewport());
+    QCOMPARE(h.document->playlist(), (QList<PlaylistItem>{itemFor(movie), itemFor(movie)}));
+    // The clipboard belongs to the whole display: another program may take it in between.
+    for (int attempt = 0; attempt < 5 && h.document->playlist().size() < 3; ++attempt) {
+        QApplication::clipboard()->setMimeData(mime());
+        if (h.activate())
+            QTest::keyClick(h.document->movieWindow(), Qt::Key_V, Qt::ControlModifier);
+        QTest::qWaitFor([&] { return h.document->playlist().size() > 2; }, 200);
+    }
+    QCOMPARE(h.document->playlist(), (QList<PlaylistItem>{itemFor(movie), itemFor(movie), itemFor(movie)}));
 }
 
 void DocumentTest::closingAsksEveryEditedDocument_data()

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "document/DocumentController.h"
+#include "document/KeyedArchive.h"
 #include "document/MyDocument.h"
 #include "playback/MpvMovie.h"
 #include "telemetry/TelemetryStore.h"
@@ -14,6 +15,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -47,6 +51,35 @@ PlaylistIndexes row(int index)
     return PlaylistIndexes{QList<int>{index}};
 }
 
+// A web server on the loopback address that counts the connections made to it and
+// answers each with "404".
+class CountingServer : public QObject {
+public:
+    CountingServer()
+    {
+        mServer.listen(QHostAddress::LocalHost);
+        connect(&mServer, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = mServer.nextPendingConnection()) {
+                ++requests;
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                socket->write("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+                socket->disconnectFromHost();
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(mServer.serverPort()); }
+    int requests = 0;
+
+private:
+    QTcpServer mServer;
+};
+
+void clickRow(QTableView* table, int row)
+{
+    const QRect cell = table->visualRect(table->model()->index(row, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
 } // namespace
 
 class PlayerMovieTest : public QObject {
@@ -60,6 +93,8 @@ private slots:
     void captureHasTheMovieFrameSize();
     void everyFixtureLoadsOrFailsCleanly();
     void commandLineMoviesStartOneDocument();
+    void onlyLocalFilesReachThePlayer_data();
+    void onlyLocalFilesReachThePlayer();
 };
 
 void PlayerMovieTest::failedOpensArePresented_data()
@@ -81,10 +116,13 @@ void PlayerMovieTest::failedOpensArePresented()
 
     QSignalSpy errors(document.get(), &MyDocument::errorPresented);
     document->setSelectedPlaylistIndexes(row(1));
-    QVERIFY(errors.wait(10000));
+    QVERIFY(errors.count() > 0 || errors.wait(10000));
     QCOMPARE(errors.count(), 1);
     const QString description = errors.at(0).at(0).toString();
     QVERIFY2(description.contains(QFileInfo(path).fileName()), qPrintable(description));
+    // A file that has gone is named as such, with the whole path, not as a failed load.
+    if (!fileExists)
+        QCOMPARE(description, QStringLiteral("The movie file \"%1\" does not exist.").arg(path));
     QVERIFY(!document->selectedMovie());
     QVERIFY(!document->hasCheckMovieTimeTimer());
     QCOMPARE(document->selectedMovieDuration(), 0.0);
@@ -92,7 +130,8 @@ void PlayerMovieTest::failedOpensArePresented()
         QCOMPARE(label(*document, "fileLocation"), path);
         QCOMPARE(label(*document, "fileDuration"), QStringLiteral("00:00:10"));  // the one before
     } else {
-        for (const char* name : {"fileLocation", "fileCreatedDate", "fileDuration", "fileSize", "fileLocked"})
+        QCOMPARE(label(*document, "fileLocation"), path);
+        for (const char* name : {"fileCreatedDate", "fileDuration", "fileSize", "fileLocked"})
             QCOMPARE(label(*document, name), QStringLiteral("---"));
     }
     QCOMPARE(label(*document, "lblLatitudeHour"), QStringLiteral("---"));
@@ -197,6 +236,89 @@ void PlayerMovieTest::commandLineMoviesStartOneDocument()
     QVERIFY(document->movieWindow()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(document->selectedMovieCurrentTime() > 0.3, 10000);
     QCOMPARE(label(*document, "fileDuration"), QStringLiteral("00:00:10"));
+}
+
+// A playlist entry, however it came in, never makes the player fetch from a host or run
+// a filter graph: entries whose path is an address or a protocol are refused before the
+// player is made, and the content of a local file cannot name anything for it to open.
+void PlayerMovieTest::onlyLocalFilesReachThePlayer_data()
+{
+    QTest::addColumn<QString>("entry");  // {address}: the server's; {escaped}: a quoted colon
+    QTest::addColumn<QByteArray>("content");  // set: entry is a local file with this content
+    QTest::newRow("web address in a file URL") << "file:http://{address}/drive.MOV" << QByteArray();
+    QTest::newRow("host in a file URL") << "file://{address}/drive.MOV" << QByteArray();
+    QTest::newRow("filter graph that fetches") << "file:av://lavfi:movie=http{escaped}//{escaped-address}/lavfi.MOV" << QByteArray();
+    QTest::newRow("filter graph of its own") << "file:av://lavfi:testsrc" << QByteArray();
+    QTest::newRow("m3u playlist") << "m3u.MOV" << QByteArray("#EXTM3U\nhttp://{address}/m3u.MOV\n");
+    QTest::newRow("m3u playlist naming a filter graph")
+        << "m3u-lavfi.MOV" << QByteArray("#EXTM3U\nav://lavfi:movie=http{escaped}//{escaped-address}/m3u-lavfi.MOV\n");
+    QTest::newRow("pls playlist") << "pls.MOV" << QByteArray("[playlist]\nFile1=http://{address}/pls.MOV\nNumberOfEntries=1\n");
+    QTest::newRow("edit list") << "edl.MOV" << QByteArray("# mpv EDL v0\nhttp://{address}/edl.MOV\n");
+    QTest::newRow("stream list") << "hls.m3u8"
+                                 << QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://{address}/hls.ts\n#EXT-X-ENDLIST\n");
+}
+
+void PlayerMovieTest::onlyLocalFilesReachThePlayer()
+{
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, content);
+    CountingServer server;
+    QTemporaryDir dir;
+    const auto withAddress = [&](QString text) {
+        // A colon inside a filter's argument is quoted twice, for the graph and for the filter.
+        const QString colon = QStringLiteral("\\\\:");
+        QString escaped = server.address();
+        escaped.replace(QLatin1Char(':'), colon);
+        return text.replace(QStringLiteral("{address}"), server.address())
+            .replace(QStringLiteral("{escaped-address}"), escaped)
+            .replace(QStringLiteral("{escaped}"), colon);
+    };
+    QUrl url(withAddress(entry));
+    if (!content.isNull()) {
+        const QString path = dir.filePath(entry);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(withAddress(QString::fromLatin1(content)).toLatin1());
+        file.close();
+        url = QUrl::fromLocalFile(path);
+    }
+    // The entry comes from a playlist file, opened as the user opens one.
+    const QString playlist = dir.filePath(QStringLiteral("drive.tvxplaylist"));
+    {
+        QFile file(playlist);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(tvx::document::KeyedArchive::archivePlaylist({PlaylistItem::playlistItemWithURL(url)}));
+    }
+    tvx::document::DocumentController controller;
+    controller.setExitHandler([](int) {});
+    QString error;
+    MyDocument* document = controller.openDocument(playlist, &error);
+    QVERIFY2(document, qPrintable(error));
+    document->setPresentsErrorsInDialogs(false);
+    QVERIFY(QTest::qWaitForWindowExposed(document->movieWindow()));
+    QCOMPARE(document->playlist().first().URL(), url);
+
+    QSignalSpy errors(document, &MyDocument::errorPresented);
+    QSignalSpy movies(document, &MyDocument::selectedMovieChanged);
+    clickRow(document->ui()->fileListTableView, 0);
+    QCOMPARE(document->selectedPlaylistIndexes(), row(0));
+    QVERIFY2(errors.count() > 0 || errors.wait(10000), qPrintable(url.toString()));
+    const QString description = errors.at(0).at(0).toString();
+    QVERIFY(!document->selectedMovie());
+    QVERIFY(!document->hasCheckMovieTimeTimer());
+    if (content.isNull()) {
+        // Refused before any player exists, and nothing read from what is no file here.
+        QVERIFY2(description.contains(QStringLiteral("not a movie file on this computer"))
+                     || description.contains(QStringLiteral("does not exist")),
+                 qPrintable(description));
+        QCOMPARE(movies.count(), 0);
+        QCOMPARE(document->lastReading().outcome, tvx::telemetry::ReadingOutcome::Unreadable);
+    } else {
+        // The player is told of the failure as soon as the file itself is done with; what
+        // the file names would be fetched after that, so give it the time to try.
+        QTest::qWaitFor([&] { return server.requests > 0; }, 1500);
+    }
+    QCOMPARE(server.requests, 0);
 }
 
 TVX_PLAYER_TEST_MAIN(PlayerMovieTest)

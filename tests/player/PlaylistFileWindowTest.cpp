@@ -136,6 +136,8 @@ void PlaylistFileWindowTest::aNameThatIsNotUtf8IsFoundAndSavedAsItIs()
     // The information panel finds the file under its own bytes.
     QCOMPARE(document.ui()->fileSize->text(), QStringLiteral("1 KB"));
     QCOMPARE(document.ui()->fileLocation->text(), QFile::decodeName(movie));
+    // It is a file here, so it is handed to the player.
+    QVERIFY(document.selectedMovie());
 
     // Saved again, the playlist still names those bytes.
     const QString again = dir.filePath(QStringLiteral("again.tvxplaylist"));
