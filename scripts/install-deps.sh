@@ -9,10 +9,11 @@ packages=(
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-webengine-dev
   qt6-image-formats-plugins libqcustomplot-dev libmpv-dev libplist-dev libjs-leaflet libgl-dev libqt6sql6-sqlite
+  libexiv2-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # running movies and pages without a desktop, and checking our files from outside
-  ffmpeg mpv xvfb xauth libgl1-mesa-dri fonts-dejavu-core gdal-bin chromium locales
+  ffmpeg mpv exiv2 xvfb xauth libgl1-mesa-dri fonts-dejavu-core gdal-bin chromium locales
 )
 
 missing=()
