@@ -1,6 +1,7 @@
 #include "document/DocumentController.h"
 
 #include "document/DocumentWindow.h"
+#include "document/MovieFileTypes.h"
 #include "document/MyDocument.h"
 #include "document/WindowLayout.h"
 
@@ -117,7 +118,7 @@ void DocumentController::showOpenPanel(MyDocument* relativeTo)
     QWidget* parent = relativeTo ? relativeTo->movieWindow() : nullptr;
     const QStringList paths = QFileDialog::getOpenFileNames(
         parent, QStringLiteral("Open"), QString(),
-        playlistFilter() + QStringLiteral(";;Movies (*.mov *.MOV *.avi *.AVI *.mp4);;All files (*)"));
+        playlistFilter() + QStringLiteral(";;") + movieNameFilter() + QStringLiteral(";;All files (*)"));
     if (!paths.isEmpty())
         openArguments(paths);
 }

@@ -4,6 +4,7 @@
 #include "document/FileInfo.h"
 #include "document/FullScreenMode.h"
 #include "document/KeyedArchive.h"
+#include "document/MovieFileTypes.h"
 #include "document/PlaylistFile.h"
 #include "document/PlaylistModel.h"
 #include "document/WindowLayout.h"
@@ -12,7 +13,7 @@
 #include "map/MapPlan.h"
 #include "playback/LocalMovieFile.h"
 #include "playback/MpvMovie.h"
-#include "telemetry/Readers.h"
+#include "telemetry/ReaderTable.h"
 #include "views/GSensorPlot.h"
 #include "views/ImageRotation.h"
 #include "views/MovieView.h"
@@ -60,9 +61,6 @@ QString q(const std::string& text)
 {
     return QString::fromStdString(text);
 }
-
-// The movie types the add panel offers; any other file can still be dropped in.
-const char* const kMovieFilter = "Movies (*.mov *.MOV *.avi *.AVI *.mp4 *.MP4 *.m4v *.mkv *.mpg *.mpeg *.ts *.webm)";
 
 } // namespace
 
@@ -400,7 +398,8 @@ void MyDocument::addPlaylistItem(QObject*)
     auto* panel = new QFileDialog(mWindow, QStringLiteral("Add Movies"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setFileMode(QFileDialog::ExistingFiles);
-    panel->setNameFilters({QString::fromLatin1(kMovieFilter), QStringLiteral("All files (*)")});
+    // Any other file can still be chosen through "All files", or dropped in.
+    panel->setNameFilters({movieNameFilter(), QStringLiteral("All files (*)")});
     panel->setWindowModality(Qt::WindowModal);
     connect(panel, &QFileDialog::filesSelected, this, [this](const QStringList& files) { addFiles(files); });
     panel->open();
@@ -551,7 +550,7 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
     const bool regularFile = file.state == playback::LocalFileState::RegularFile;
     if (regularFile) {
         applyReading(std::make_shared<const telemetry::TelemetryReading>(
-            telemetry::readTelemetryForPath(file.path, mReaderState)));
+            telemetry::readTelemetryForPath(file.path)));
     } else {
         applyReading(std::make_shared<const telemetry::TelemetryReading>());
     }
@@ -932,10 +931,8 @@ void MyDocument::updateSelectedMovieCurrentTime()
 
 void MyDocument::resetDisplayInfo()
 {
+    // The MOV reader's state starts afresh with every reading, as a reset leaves it.
     applyFrame(mTick.resetDisplayInfo());
-    mReaderState = telemetry::ReaderState{};
-    mReaderState.previousSequenceNumber = -1;
-    mReaderState.previousDateTime = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
 }
 
 void MyDocument::setPicture(QLabel* label, const std::string& name)

@@ -239,7 +239,6 @@ private:
     float mCurrentVolume = 1.0f;
 
     playback::TickModel mTick;
-    telemetry::ReaderState mReaderState;
     telemetry::ReadingPtr mReading = std::make_shared<const telemetry::TelemetryReading>();
     QImage mCompassImage;
 

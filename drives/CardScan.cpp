@@ -33,8 +33,7 @@ bool sameFile(const FoundMovie& file, FoundMovie& now)
 
 ClipSummary readOnce(const FoundMovie& file)
 {
-    telemetry::ReaderState state;
-    const telemetry::TelemetryReading reading = telemetry::readTelemetryForPath(file.path, state);
+    const telemetry::TelemetryReading reading = telemetry::readTelemetryForPath(file.path);
     if (reading.outcome == telemetry::ReadingOutcome::Unreadable) {
         return unreadableClip(file, reading.errorString);
     }

@@ -2,7 +2,7 @@
 // The five fixes a MOV telemetry block adds to the fix list: its five newest valid fixes,
 // a stale one replaced by a repeat of the entry before it.
 
-#include "telemetry/Reading.h"
+#include "telemetry/MovReaderState.h"
 #include "telemetry/ReferencePosition.h"
 
 namespace tvx::telemetry {

@@ -8,6 +8,7 @@
 #include "telemetry/GSensorEncoding.h"
 #include "telemetry/MovBlockFixes.h"
 #include "telemetry/MovChunkTable.h"
+#include "telemetry/MovReaderState.h"
 #include "telemetry/RecordPlausibility.h"
 #include "telemetry/ReadingSteps.h"
 #include "telemetry/SourceReaders.h"
@@ -149,6 +150,12 @@ TelemetryReading readMovTelemetryFromSource(const ByteSource& source, ReaderStat
     return reading;
 }
 
+TelemetryReading readMovTelemetryFromSource(const ByteSource& source)
+{
+    ReaderState state;
+    return readMovTelemetryFromSource(source, state);
+}
+
 TelemetryReading readMovTelemetry(const QString& path, ReaderState& state)
 {
     QString error;
@@ -162,6 +169,18 @@ TelemetryReading readMovTelemetry(const QString& path, ReaderState& state)
 TelemetryReading readMovTelemetryFromBytes(const QByteArray& file, ReaderState& state)
 {
     return readMovTelemetryFromSource(MemorySource(file), state);
+}
+
+TelemetryReading readMovTelemetry(const QString& path)
+{
+    ReaderState state;
+    return readMovTelemetry(path, state);
+}
+
+TelemetryReading readMovTelemetryFromBytes(const QByteArray& file)
+{
+    ReaderState state;
+    return readMovTelemetryFromBytes(file, state);
 }
 
 } // namespace tvx::telemetry

@@ -19,12 +19,6 @@ enum class ReadingOutcome {
     Telemetry,    // blocks were found: the lists below are published
 };
 
-// The MOV reader's state that outlives one block and is reset before every reading.
-struct ReaderState {
-    int32_t previousSequenceNumber = -1;
-    QDateTime previousDateTime;
-};
-
 inline constexpr const char* kNoReader = "none";
 
 struct TelemetryReading {

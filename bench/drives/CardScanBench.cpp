@@ -72,8 +72,7 @@ std::vector<FileRanges> rangesOf(const std::vector<drives::FoundMovie>& movies)
         auto source = telemetry::FileSource::open(movie.path, error);
         if (source) {
             RecordingSource recording(std::move(source), file.ranges);
-            telemetry::ReaderState state;
-            telemetry::readMovTelemetryFromSource(recording, state);
+            telemetry::readMovTelemetryFromSource(recording);
         }
         all.push_back(std::move(file));
     }

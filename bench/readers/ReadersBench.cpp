@@ -105,8 +105,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("mov/extraction", [&mov](benchmark::State& state) {
         std::size_t fixes = 0;
         for (auto _ : state) {
-            telemetry::ReaderState readerState;
-            const auto reading = telemetry::readMovTelemetry(mov.written.path, readerState);
+            const auto reading = telemetry::readMovTelemetry(mov.written.path);
             fixes = reading.fixes.size();
             benchmark::DoNotOptimize(fixes);
         }

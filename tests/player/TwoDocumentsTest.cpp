@@ -7,7 +7,7 @@
 
 #include "document/MyDocument.h"
 #include "map/MapBridge.h"
-#include "telemetry/Readers.h"
+#include "telemetry/ReaderTable.h"
 #include "tools/tvx-telemetry/TraceCommand.h"
 #include "views/GSensorPlot.h"
 #include "views/SpeedometerView.h"
@@ -109,8 +109,7 @@ void TwoDocumentsTest::eachWindowShowsItsOwnDrive()
     for (int k = 0; k < 45; ++k)
         times.push_back(0.6 + 0.2 * k);
     for (auto& w : windows) {
-        tvx::telemetry::ReaderState state;
-        const auto reading = tvx::telemetry::readTelemetryForPath(w->file, state);
+        const auto reading = tvx::telemetry::readTelemetryForPath(w->file);
         QCOMPARE(reading.outcome, tvx::telemetry::ReadingOutcome::Telemetry);
         for (const std::string& line : tvx::tools::traceLines(reading, 10.0, times))
             w->trace.push_back(parse(line));

@@ -1,6 +1,7 @@
 #include "TelemetryFixtures.h"
 
 #include "map/MapPlan.h"
+#include "telemetry/MovReaderState.h"
 #include "telemetry/Readers.h"
 
 #include <gtest/gtest.h>

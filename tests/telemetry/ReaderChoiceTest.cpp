@@ -1,6 +1,7 @@
 #include "TelemetryFixtures.h"
 
 #include "map/MapPlan.h"
+#include "telemetry/MovReaderState.h"
 #include "telemetry/Readers.h"
 #include "telemetry/SourceReaders.h"
 
@@ -70,8 +71,7 @@ TEST(ReaderChoice, ExtensionInAnyCaseChoosesTheReader)
         {"drive.mov.txt", smallMov(), "none", ReadingOutcome::NoTelemetry, 0},
     };
     for (const Case& c : cases) {
-        ReaderState state;
-        const TelemetryReading reading = readTelemetryForPath(writeFile(dir, c.name, c.bytes), state);
+        const TelemetryReading reading = readTelemetryForPath(writeFile(dir, c.name, c.bytes));
         EXPECT_EQ(reading.reader, c.reader) << c.name;
         EXPECT_EQ(reading.outcome, c.outcome) << c.name;
         EXPECT_EQ(reading.fixes.size(), c.fixes) << c.name;
@@ -130,14 +130,11 @@ TEST(ReaderChoice, UnreadableFilesSayWhyAndTouchNothing)
         {writeFile(dir, "empty.avi", QByteArray()), nullptr},
     };
     for (const Case& c : cases) {
-        ReaderState state;
-        state.previousSequenceNumber = 17;
-        const TelemetryReading reading = readTelemetryForPath(c.path, state);
+        const TelemetryReading reading = readTelemetryForPath(c.path);
         EXPECT_EQ(reading.outcome, ReadingOutcome::Unreadable) << c.path.toStdString();
         EXPECT_TRUE(mapPlanForReading(reading).calls.empty()) << c.path.toStdString();
         EXPECT_FALSE(reading.gsensor);
         EXPECT_FALSE(reading.plotRecordCount);
-        EXPECT_EQ(state.previousSequenceNumber, 17);
         if (c.error) {
             EXPECT_EQ(reading.errorString.toStdString(), c.error);
         } else {

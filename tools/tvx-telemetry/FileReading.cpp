@@ -1,6 +1,6 @@
 #include "tools/tvx-telemetry/FileReading.h"
 
-#include "telemetry/Readers.h"
+#include "telemetry/ReaderTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,8 +33,7 @@ FileReading readFile(const QString& file)
 {
     FileReading result;
     result.file = file;
-    telemetry::ReaderState state;
-    result.reading = telemetry::readTelemetryForPath(file, state);
+    result.reading = telemetry::readTelemetryForPath(file);
     if (result.reading.outcome == telemetry::ReadingOutcome::Unreadable) {
         if (result.reading.errorString.isEmpty()) {
             result.reading.errorString = QStringLiteral("the file cannot be read");
@@ -43,7 +42,7 @@ FileReading readFile(const QString& file)
     }
     // Files of other types are not read by any reader, which would hide a missing or
     // unreadable file behind "no-telemetry".
-    if (result.reading.reader == telemetry::kNoReader) {
+    if (!telemetry::readerForPath(file)) {
         QFile probe(file);
         if (QFileInfo(file).isDir()) {
             result.reading.outcome = telemetry::ReadingOutcome::Unreadable;

@@ -1,0 +1,62 @@
+#include "telemetry/ReaderTable.h"
+
+#include "telemetry/ReadingSteps.h"
+#include "telemetry/SourceReaders.h"
+
+#include <QFileInfo>
+
+namespace tvx::telemetry {
+namespace {
+
+constexpr TelemetryReader kReaders[] = {
+    {"mov", "mov", readMovTelemetryFromSource},
+    {"avi", "avi", readAviTelemetryFromSource},
+};
+
+QStringList extensionsOf(const TelemetryReader& reader)
+{
+    return QString::fromLatin1(reader.extensions.data(), qsizetype(reader.extensions.size()))
+        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+std::span<const TelemetryReader> telemetryReaders()
+{
+    return kReaders;
+}
+
+const TelemetryReader* readerForPath(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix();
+    for (const TelemetryReader& reader : kReaders)
+        if (extensionsOf(reader).contains(extension, Qt::CaseInsensitive))
+            return &reader;
+    return nullptr;
+}
+
+QStringList telemetryExtensions()
+{
+    QStringList all;
+    for (const TelemetryReader& reader : kReaders)
+        all += extensionsOf(reader);
+    return all;
+}
+
+TelemetryReading readTelemetryForPath(const QString& path)
+{
+    const TelemetryReader* reader = readerForPath(path);
+    if (!reader) {
+        TelemetryReading reading;
+        reading.reader = kNoReader;
+        reading.outcome = ReadingOutcome::NoTelemetry;
+        return reading;
+    }
+    QString error;
+    const auto file = FileSource::open(path, error);
+    if (!file)
+        return unreadableReading(std::string(reader->name), error);
+    return reader->read(*file);
+}
+
+} // namespace tvx::telemetry
