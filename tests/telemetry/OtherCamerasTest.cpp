@@ -4,6 +4,7 @@
 // from TVX_OTHER_CAMERAS_DIR, and says so when they are not there.
 
 #include "map/MapPlan.h"
+#include "telemetry/MovReaderState.h"
 #include "telemetry/Readers.h"
 
 #include <QDir>
@@ -48,13 +49,16 @@ TEST(OtherCameras, RealMoviesReadAsNoTelemetry)
             SCOPED_TRACE(copyName.toStdString());
             const QString copy = copies.filePath(copyName);
             ASSERT_TRUE(QFile::copy(source, copy));
-            ReaderState state;
-            const TelemetryReading reading = readTelemetryForPath(copy, state);
+            const TelemetryReading reading = readTelemetryForPath(copy);
             EXPECT_EQ(reading.outcome, ReadingOutcome::NoTelemetry);
             EXPECT_TRUE(reading.fixes.empty());
             EXPECT_FALSE(reading.gsensor) << "no G-sensor noise for the plot";
             EXPECT_FALSE(tvx::map::mapPlanForReading(reading).routeScript);
-            EXPECT_EQ(state.previousSequenceNumber, -1);
+            if (reading.reader == "mov") {
+                ReaderState state;
+                readMovTelemetry(copy, state);
+                EXPECT_EQ(state.previousSequenceNumber, -1);
+            }
         }
     }
 }
