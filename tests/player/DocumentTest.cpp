@@ -1166,7 +1166,7 @@ void DocumentTest::dropsAndPastesTakeOnlyLocalFiles()
         QApplication::clipboard()->setMimeData(mime());
         if (h.activate())
             QTest::keyClick(h.document->movieWindow(), Qt::Key_V, Qt::ControlModifier);
-        QTest::qWaitFor([&] { return h.document->playlist().size() > 2; }, 200);
+        (void)QTest::qWaitFor([&] { return h.document->playlist().size() > 2; }, 200);
     }
     QCOMPARE(h.document->playlist(), (QList<PlaylistItem>{itemFor(movie), itemFor(movie), itemFor(movie)}));
 }

@@ -316,7 +316,7 @@ void PlayerMovieTest::onlyLocalFilesReachThePlayer()
     } else {
         // The player is told of the failure as soon as the file itself is done with; what
         // the file names would be fetched after that, so give it the time to try.
-        QTest::qWaitFor([&] { return server.requests > 0; }, 1500);
+        (void)QTest::qWaitFor([&] { return server.requests > 0; }, 1500);
     }
     QCOMPARE(server.requests, 0);
 }
