@@ -1,5 +1,7 @@
 #include "document/KeyedArchive.h"
 
+#include "document/BinaryPlistWriter.h"
+
 #include <plist/plist.h>
 
 #include <QHash>
@@ -347,72 +349,56 @@ PlistPtr parseBinaryPlist(const QByteArray& data, const KeyedArchive::ArchiveLim
 
 class ArchiveWriter {
 public:
-    ArchiveWriter() { mSlots.push_back(plist_new_string("$null")); }
-    ~ArchiveWriter()
-    {
-        for (plist_t node : mSlots)
-            plist_free(node);
-    }
-    ArchiveWriter(const ArchiveWriter&) = delete;
-    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+    ArchiveWriter() { mSlots.push_back(mPlist.string(QStringLiteral("$null"))); }
 
     std::uint64_t encodePlaylist(const QList<PlaylistItem>& items)
     {
         const std::uint64_t uid = reserve();
-        plist_t array = plist_new_array();
+        std::vector<Ref> entries;
+        entries.reserve(std::size_t(items.size()));
         for (const PlaylistItem& item : items)
-            plist_array_append_item(array, plist_new_uid(encodeItem(item)));
-        plist_t dict = plist_new_dict();
-        plist_dict_set_item(dict, "NS.objects", array);
-        plist_dict_set_item(dict, "$class",
-                            plist_new_uid(classEntry("NSMutableArray", {"NSMutableArray", "NSArray", "NSObject"})));
-        fill(uid, dict);
+            entries.push_back(mPlist.uid(encodeItem(item)));
+        const Ref array = mPlist.array(entries);
+        const Ref classUid = mPlist.uid(classEntry("NSMutableArray", {"NSMutableArray", "NSArray", "NSObject"}));
+        fill(uid, mPlist.dict({{key("NS.objects"), array}, {key("$class"), classUid}}));
         return uid;
     }
 
     std::uint64_t encodeItem(const PlaylistItem& item)
     {
         const std::uint64_t uid = reserve();
-        plist_t dict = plist_new_dict();
+        std::vector<std::pair<Ref, Ref>> entries;
         if (item.hasURL())
-            plist_dict_set_item(dict, "URL", plist_new_uid(encodeURL(item.URL())));
-        plist_dict_set_item(dict, "$class", plist_new_uid(classEntry("PlaylistItem", {"PlaylistItem", "NSObject"})));
-        fill(uid, dict);
+            entries.push_back({key("URL"), mPlist.uid(encodeURL(item.URL()))});
+        entries.push_back({key("$class"), mPlist.uid(classEntry("PlaylistItem", {"PlaylistItem", "NSObject"}))});
+        fill(uid, mPlist.dict(entries));
         return uid;
     }
 
     QByteArray finish(std::uint64_t rootUid)
     {
-        plist_t top = plist_new_dict();
-        plist_dict_set_item(top, "$archiver", plist_new_string("NSKeyedArchiver"));
-        plist_dict_set_item(top, "$version", plist_new_uint(100000));
-        plist_t topDict = plist_new_dict();
-        plist_dict_set_item(topDict, "root", plist_new_uid(rootUid));
-        plist_dict_set_item(top, "$top", topDict);
-        // Appended only now that every slot is filled: libplist would walk the array for each
-        // numbered write into it.
-        plist_t objects = plist_new_array();
-        for (plist_t node : mSlots)
-            plist_array_append_item(objects, node);
-        mSlots.clear();  // owned by top now
-        plist_dict_set_item(top, "$objects", objects);
-        char* bytes = nullptr;
-        uint32_t length = 0;
-        plist_to_bin(top, &bytes, &length);
-        QByteArray result(bytes, static_cast<qsizetype>(length));
-        plist_to_bin_free(bytes);
-        plist_free(top);
-        return result;
+        const Ref top = mPlist.dict({
+            {key("$archiver"), key("NSKeyedArchiver")},
+            {key("$version"), mPlist.integer(100000)},
+            {key("$top"), mPlist.dict({{key("root"), mPlist.uid(rootUid)}})},
+            {key("$objects"), mPlist.array(mSlots)},
+        });
+        return mPlist.finish(top);
     }
 
 private:
+    using Ref = BinaryPlistWriter::Ref;
+
+    Ref key(const char* text) { return mPlist.string(QString::fromLatin1(text)); }
+
+    // $objects entries are numbered when an object is first coded, before what it contains.
     std::uint64_t reserve()
     {
-        mSlots.push_back(nullptr);
+        mSlots.push_back(0);
         return mSlots.size() - 1;
     }
 
-    void fill(std::uint64_t uid, plist_t node) { mSlots[uid] = node; }
+    void fill(std::uint64_t uid, Ref node) { mSlots[uid] = node; }
 
     std::uint64_t encodeString(const QString& text)
     {
@@ -420,7 +406,7 @@ private:
         if (found != mStrings.constEnd())
             return *found;
         const std::uint64_t uid = reserve();
-        fill(uid, plist_new_string(text.toUtf8().constData()));
+        fill(uid, mPlist.string(text));
         mStrings.insert(text, uid);
         return uid;
     }
@@ -428,12 +414,10 @@ private:
     std::uint64_t encodeURL(const QUrl& url)
     {
         const std::uint64_t uid = reserve();
-        plist_t dict = plist_new_dict();
-        plist_dict_set_item(dict, "NS.base", plist_new_uid(0));
-        plist_dict_set_item(dict, "NS.relative",
-                            plist_new_uid(encodeString(QString::fromUtf8(url.toEncoded()))));
-        plist_dict_set_item(dict, "$class", plist_new_uid(classEntry("NSURL", {"NSURL", "NSObject"})));
-        fill(uid, dict);
+        const Ref base = mPlist.uid(0);
+        const Ref relative = mPlist.uid(encodeString(QString::fromUtf8(url.toEncoded())));
+        const Ref classUid = mPlist.uid(classEntry("NSURL", {"NSURL", "NSObject"}));
+        fill(uid, mPlist.dict({{key("NS.base"), base}, {key("NS.relative"), relative}, {key("$class"), classUid}}));
         return uid;
     }
 
@@ -442,19 +426,18 @@ private:
         const auto found = mClasses.constFind(QString::fromLatin1(name));
         if (found != mClasses.constEnd())
             return *found;
-        plist_t dict = plist_new_dict();
-        plist_dict_set_item(dict, "$classname", plist_new_string(name));
-        plist_t list = plist_new_array();
+        std::vector<Ref> list;
         for (const char* c : classes)
-            plist_array_append_item(list, plist_new_string(c));
-        plist_dict_set_item(dict, "$classes", list);
+            list.push_back(key(c));
+        const Ref dict = mPlist.dict({{key("$classname"), key(name)}, {key("$classes"), mPlist.array(list)}});
         const std::uint64_t uid = reserve();
         fill(uid, dict);
         mClasses.insert(QString::fromLatin1(name), uid);
         return uid;
     }
 
-    std::vector<plist_t> mSlots;  // $objects, numbered as NSKeyedArchiver numbers them
+    BinaryPlistWriter mPlist;
+    std::vector<Ref> mSlots;  // $objects, numbered as NSKeyedArchiver numbers them
     QHash<QString, std::uint64_t> mClasses;
     QHash<QString, std::uint64_t> mStrings;
 };
