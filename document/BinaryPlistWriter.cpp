@@ -41,11 +41,17 @@ BinaryPlistWriter::Ref BinaryPlistWriter::scalar(const QByteArray& encoded)
     const auto found = mScalars.constFind(encoded);
     if (found != mScalars.constEnd())
         return *found;
+    const Ref ref = append(encoded);
+    mScalars.insert(encoded, ref);
+    return ref;
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::append(const QByteArray& encoded)
+{
     const Ref ref = static_cast<Ref>(mObjects.size());
     mObjects.push_back({Kind::Scalar, static_cast<std::uint32_t>(mScalarBytes.size()),
                         static_cast<std::uint32_t>(encoded.size())});
     mScalarBytes += encoded;
-    mScalars.insert(encoded, ref);
     return ref;
 }
 
@@ -75,11 +81,17 @@ BinaryPlistWriter::Ref BinaryPlistWriter::integer(std::uint64_t value)
 
 BinaryPlistWriter::Ref BinaryPlistWriter::uid(std::uint64_t value)
 {
+    // An archive has about one UID per object: these are kept apart from the other scalars.
+    const auto found = mUids.find(value);
+    if (found != mUids.end())
+        return found->second;
     QByteArray encoded;
     const int width = widthOf(value);
     encoded.append(static_cast<char>(0x80 | (width - 1)));
     appendBigEndian(encoded, value, width);
-    return scalar(encoded);
+    const Ref ref = append(encoded);
+    mUids.emplace(value, ref);
+    return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::array(const std::vector<Ref>& entries)

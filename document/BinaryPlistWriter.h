@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,12 +36,14 @@ private:
         std::uint32_t count = 0;  // bytes of a scalar, entries of a container
     };
 
-    Ref scalar(const QByteArray& encoded);
+    Ref scalar(const QByteArray& encoded);  // the existing object when there is one
+    Ref append(const QByteArray& encoded);
 
     std::vector<Object> mObjects;
     QByteArray mScalarBytes;  // the encoded scalars, one after another
     std::vector<Ref> mRefs;   // the references of the containers, a dictionary's keys first
-    QHash<QByteArray, Ref> mScalars;  // an encoded scalar to its object
+    QHash<QByteArray, Ref> mScalars;  // an encoded string or integer to its object
+    std::unordered_map<std::uint64_t, Ref> mUids;
 };
 
 } // namespace tvx::document

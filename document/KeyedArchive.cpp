@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace tvx::document {
@@ -389,7 +390,16 @@ public:
 private:
     using Ref = BinaryPlistWriter::Ref;
 
-    Ref key(const char* text) { return mPlist.string(QString::fromLatin1(text)); }
+    // Keys and class names are the same few literals for every item: looked up by address.
+    Ref key(const char* text)
+    {
+        const auto found = mKeys.find(text);
+        if (found != mKeys.end())
+            return found->second;
+        const Ref ref = mPlist.string(QString::fromLatin1(text));
+        mKeys.emplace(text, ref);
+        return ref;
+    }
 
     // $objects entries are numbered when an object is first coded, before what it contains.
     std::uint64_t reserve()
@@ -437,6 +447,7 @@ private:
     }
 
     BinaryPlistWriter mPlist;
+    std::unordered_map<const char*, Ref> mKeys;
     std::vector<Ref> mSlots;  // $objects, numbered as NSKeyedArchiver numbers them
     QHash<QString, std::uint64_t> mClasses;
     QHash<QString, std::uint64_t> mStrings;

@@ -126,11 +126,24 @@ TEST(PlaylistLimits, WhatTheWriterWritesTheReaderReads)
     }
 }
 
-TEST(PlaylistLimits, TheRealLimitsHoldEveryPlaylistTheOldReaderRead)
+TEST(PlaylistLimits, TheRealLimitsHoldTheLongestPlaylistAndEveryOneTheOldReaderRead)
 {
     // The old reader read up to 74895 movies of short names; nothing it read may be refused now.
     EXPECT_GE(KeyedArchive::kMaxPlaylistItems, 74895);
     EXPECT_EQ(KeyedArchive::kMaxArchiveBytes, 64 * 1024 * 1024);
+    // The longest playlist, of names as recorders write them, is written and read back.
+    QList<PlaylistItem> items;
+    items.reserve(KeyedArchive::kMaxPlaylistItems + 1);
+    for (int i = 0; i < KeyedArchive::kMaxPlaylistItems; ++i)
+        items.append(PlaylistItem(QUrl(QStringLiteral("file:///media/sd/DCIM/Movie/2026_0101_120000_%1_F.MOV").arg(i))));
+    const KeyedArchive::PlaylistWriteOutcome written = KeyedArchive::archivePlaylistForFile(items);
+    ASSERT_TRUE(written.ok) << written.errorDescription.toStdString();
+    const PlaylistArchiveOutcome read = KeyedArchive::unarchivePlaylist(written.data);
+    ASSERT_TRUE(read.ok) << read.errorDescription.toStdString();
+    EXPECT_EQ(read.items.size(), KeyedArchive::kMaxPlaylistItems);
+    EXPECT_EQ(read.items.back(), items.back());
+    items.append(items.front());
+    EXPECT_FALSE(KeyedArchive::archivePlaylistForFile(items).ok);
 }
 
 TEST(PlaylistItemArchive, SingleItemRootRoundTrips)
