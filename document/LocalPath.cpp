@@ -2,6 +2,8 @@
 
 #include "playback/LocalMovieFile.h"
 
+#include "playback/LocalMovieFile.h"
+
 #include <QByteArrayList>
 #include <QFile>
 
