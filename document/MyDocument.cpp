@@ -550,7 +550,7 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
     const bool regularFile = file.state == playback::LocalFileState::RegularFile;
     if (regularFile) {
         applyReading(std::make_shared<const telemetry::TelemetryReading>(
-            telemetry::readTelemetryForPath(file.path)));
+            telemetry::readTelemetryForPath(file.native)));
     } else {
         applyReading(std::make_shared<const telemetry::TelemetryReading>());
     }

@@ -72,7 +72,11 @@ bool MemorySource::readExactly(uint64_t offset, char* out, std::size_t length) c
 
 std::unique_ptr<FileSource> FileSource::open(const QString& path, QString& errorString)
 {
-    const QByteArray name = QFile::encodeName(path);
+    return open(QFile::encodeName(path), errorString);
+}
+
+std::unique_ptr<FileSource> FileSource::open(const QByteArray& name, QString& errorString)
+{
     // Non-blocking so that a named pipe cannot stall the caller in open(); only regular
     // files are read.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

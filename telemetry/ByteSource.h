@@ -54,6 +54,8 @@ class FileSource final : public ByteSource {
 public:
     // Opens the file read-only; on failure, null and errorString says why.
     static std::unique_ptr<FileSource> open(const QString& path, QString& errorString);
+    // The same for a path as the system spells it, which reaches names that are not valid UTF-8.
+    static std::unique_ptr<FileSource> open(const QByteArray& localPath, QString& errorString);
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;

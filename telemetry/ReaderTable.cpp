@@ -3,6 +3,7 @@
 #include "telemetry/ReadingSteps.h"
 #include "telemetry/SourceReaders.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace tvx::telemetry {
@@ -45,7 +46,13 @@ QStringList telemetryExtensions()
 
 TelemetryReading readTelemetryForPath(const QString& path)
 {
-    const TelemetryReader* reader = readerForPath(path);
+    return readTelemetryForPath(QFile::encodeName(path));
+}
+
+TelemetryReading readTelemetryForPath(const QByteArray& localPath)
+{
+    // The extension is ASCII whatever the bytes before it, so the decoded name has it too.
+    const TelemetryReader* reader = readerForPath(QFile::decodeName(localPath));
     if (!reader) {
         TelemetryReading reading;
         reading.reader = kNoReader;
@@ -53,7 +60,7 @@ TelemetryReading readTelemetryForPath(const QString& path)
         return reading;
     }
     QString error;
-    const auto file = FileSource::open(path, error);
+    const auto file = FileSource::open(localPath, error);
     if (!file)
         return unreadableReading(std::string(reader->name), error);
     return reader->read(*file);

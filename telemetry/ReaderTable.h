@@ -6,6 +6,7 @@
 #include "telemetry/ByteSource.h"
 #include "telemetry/Reading.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -32,5 +33,8 @@ QStringList telemetryExtensions();
 // reader kNoReader, outcome NoTelemetry, no lists. A file that cannot be opened is
 // Unreadable with the reason.
 TelemetryReading readTelemetryForPath(const QString& path);
+// The same for a path as the system spells it (bytes), which reaches a file whose name is not
+// valid UTF-8 and so has no QString that leads back to it.
+TelemetryReading readTelemetryForPath(const QByteArray& localPath);
 
 } // namespace tvx::telemetry

@@ -109,12 +109,18 @@ void PlaylistFileWindowTest::aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits()
 
 void PlaylistFileWindowTest::aNameThatIsNotUtf8IsFoundAndSavedAsItIs()
 {
+    // A drive movie whose name is not valid UTF-8, in a playlist that names its bytes.
     QTemporaryDir dir;
     const QByteArray movie = QFile::encodeName(dir.path()) + "/bad\xFF\xFE.MOV";
-    const int fd = ::open(movie.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::write(fd, "1234", 4), ssize_t(4));
-    ::close(fd);
+    {
+        QFile fixture(fixturePath(QStringLiteral("drive10.MOV")));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray bytes = fixture.readAll();
+        const int fd = ::open(movie.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    }
     const QString playlist = dir.filePath(QStringLiteral("list.tvxplaylist"));
     {
         QFile file(playlist);
@@ -122,7 +128,8 @@ void PlaylistFileWindowTest::aNameThatIsNotUtf8IsFoundAndSavedAsItIs()
         file.write(tvx::document::KeyedArchive::archivePlaylist({tvx::document::PlaylistItem(tvx::document::LocalPath::toUrl(movie))}));
     }
 
-    MyDocument document([](const QUrl& url) { return new FakeMovie(url); });
+    QPointer<FakeMovie> played;
+    MyDocument document([&played](const QUrl& url) { return played = new FakeMovie(url); });
     document.setPresentsErrorsInDialogs(false);
     QString error;
     QVERIFY2(document.readFromFile(playlist, &error), qPrintable(error));
@@ -133,11 +140,17 @@ void PlaylistFileWindowTest::aNameThatIsNotUtf8IsFoundAndSavedAsItIs()
     const QRect row = table->visualRect(table->model()->index(0, 0));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row.center());
     QTRY_COMPARE(document.selectedPlaylistIndexes().value_or(QList<int>{}), QList<int>{0});
-    // The information panel finds the file under its own bytes.
-    QCOMPARE(document.ui()->fileSize->text(), QStringLiteral("1 KB"));
+    // The information panel and the reader find the file under its own bytes.
     QCOMPARE(document.ui()->fileLocation->text(), QFile::decodeName(movie));
-    // It is a file here, so it is handed to the player.
-    QVERIFY(document.selectedMovie());
+    QVERIFY(document.ui()->fileSize->text() != QStringLiteral("---"));
+    QCOMPARE(document.lastReading().outcome, tvx::telemetry::ReadingOutcome::Telemetry);
+    QVERIFY(played);
+    played->load(10.0);
+    played->setTime(3.4);
+    document.updateSelectedMovieCurrentTime();
+    document.updateSelectedMovieCurrentTime();
+    QVERIFY(document.ui()->lblSpeed->text() != QStringLiteral("---"));
+    QVERIFY(document.lastPresentedError().isEmpty());
 
     // Saved again, the playlist still names those bytes.
     const QString again = dir.filePath(QStringLiteral("again.tvxplaylist"));
