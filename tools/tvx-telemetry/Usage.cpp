@@ -103,7 +103,8 @@ events [--braking G] [--acceleration G] [--turn G] [--impact G] FILE...
   0.35, 0.30, 0.35 and 1.5).
 
 playlist FILE                 prints the movie URLs of a playlist file, one a line
-playlist --write OUT FILE...  writes a playlist of the given movies to OUT
+playlist --write OUT FILE...  writes a playlist of the given movies to OUT (at most
+                              100000 movies; a write that fails leaves OUT as it was)
 
 Exit status: 0 when every file was read (a file without telemetry is no error),
 1 when a file could not be opened or read (one line on standard error each; the
