@@ -23,9 +23,7 @@ def run_probe(*args):
     return subprocess.run([probe, *args], capture_output=True, text=True)
 
 
-def written_archive_is_keyed_archive(tmp):
-    urls = ["file:///home/u/a.MOV", "file:///home/u/b%20c.AVI", "<none>",
-            "file:///home/u/a.MOV", "file:///home/u/%C3%A9t%C3%A9.MOV"]
+def written_archive_is_keyed_archive(tmp, urls):
     path = os.path.join(tmp, "written.tvxplaylist")
     result = run_probe("write", path, *urls)
     check(result.returncode == 0, "probe write failed")
@@ -126,8 +124,13 @@ def foreign_archives_are_rejected(tmp):
               f"{name}: not rejected (rc {result.returncode}, {result.stderr!r})")
 
 
+SMALL = ["file:///home/u/a.MOV", "file:///home/u/b%20c.AVI", "<none>",
+         "file:///home/u/a.MOV", "file:///home/u/%C3%A9t%C3%A9.MOV", "file:///home/u/bad%FF%FE.MOV"]
+
 with tempfile.TemporaryDirectory() as tmp:
-    written_archive_is_keyed_archive(tmp)
+    written_archive_is_keyed_archive(tmp, SMALL)
+    # More than 65536 objects and a file past 64 KB: references and offsets of four bytes.
+    written_archive_is_keyed_archive(tmp, SMALL + [f"file:///m/{i}.MOV" for i in range(30000)])
     platform_shaped_archive_is_read(tmp)
     foreign_archives_are_rejected(tmp)
 
