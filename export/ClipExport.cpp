@@ -1,5 +1,6 @@
 #include "export/ClipExport.h"
 
+#include "export/BurntInVideo.h"
 #include "export/SafeFileWrite.h"
 
 #include <QFile>
@@ -73,9 +74,12 @@ const char* kAssHeader =
 class Exporter {
 public:
     Exporter(const std::vector<ClipPart>& parts, const std::vector<SubtitleCue>& cues,
-             const std::atomic_bool& cancel, const ExportProgress& progress)
+             const std::atomic_bool& cancel, const ExportProgress& progress, const ClipExportOptions& options)
         : mParts(parts), mCues(cues), mCancel(cancel), mProgress(progress)
     {
+        if (options.burnIn) {
+            mBurn = std::make_unique<BurntInVideo>();
+        }
         for (const ClipPart& p : parts) {
             mTotalSeconds += std::max(0.0, p.toSeconds - p.fromSeconds);
         }
@@ -95,6 +99,10 @@ public:
             if (!in || !copyPart(in.get(), i)) {
                 return false;
             }
+        }
+        QString why;
+        if (mBurn && !mBurn->finish([this](AVPacket* p) { return writeEncoded(p); }, &why)) {
+            return fail(why);
         }
         if (!flushAudio() || !writeCuesUpTo(1e18)) {
             return false;
@@ -163,11 +171,19 @@ private:
         mAudioIn = av_find_best_stream(in, AVMEDIA_TYPE_AUDIO, -1, mVideoIn, nullptr, 0);
 
         const AVStream* video = in->streams[mVideoIn];
-        mVideoOut = avformat_new_stream(mOut.get(), nullptr);
-        avcodec_parameters_copy(mVideoOut->codecpar, video->codecpar);
-        mVideoOut->codecpar->codec_tag = 0;
-        mVideoOut->time_base = video->time_base;
         mVideoCodec = video->codecpar->codec_id;
+        if (mBurn) {
+            QString why;
+            if (!mBurn->open(video, mOut.get(), &why)) {
+                return fail(why);
+            }
+            mVideoOut = mBurn->stream();
+        } else {
+            mVideoOut = avformat_new_stream(mOut.get(), nullptr);
+            avcodec_parameters_copy(mVideoOut->codecpar, video->codecpar);
+            mVideoOut->codecpar->codec_tag = 0;
+            mVideoOut->time_base = video->time_base;
+        }
 
         if (mAudioIn >= 0 && !setUpAudio(in->streams[mAudioIn])) {
             return false;
@@ -213,7 +229,8 @@ private:
             av_channel_layout_default(&mEncoder->ch_layout, mDecoder->ch_layout.nb_channels);
         }
         mEncoder->sample_fmt = encoder->sample_fmts ? encoder->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
-        mEncoder->bit_rate = 128000;
+        // AAC holds at most 6144 bits per channel in a frame of 1024 samples.
+        mEncoder->bit_rate = std::min<int64_t>(128000, int64_t(6) * mEncoder->sample_rate * mEncoder->ch_layout.nb_channels);
         mEncoder->time_base = AVRational{1, mEncoder->sample_rate};
         if (mOut->oformat->flags & AVFMT_GLOBALHEADER) {
             mEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -367,10 +384,20 @@ private:
                         av_packet_unref(packet.get());
                         continue;
                     }
-                    shift = packet->dts != AV_NOPTS_VALUE ? std::min(packet->dts, packet->pts) : packet->pts;
-                    mPartLeadIn.back() = std::max(0.0, part.fromSeconds - double(packet->pts) * av_q2d(base));
-                    if (index == 0) {
-                        mResult.leadInSeconds = mPartLeadIn.back();
+                    if (mBurn) {
+                        // Decoded from this key frame on, shown from the moment asked for.
+                        shift = from;
+                        QString why;
+                        if (!mBurn->startPart(in->streams[video], part.fromSeconds, part.toSeconds,
+                                              mPartOutputStart.back(), &why)) {
+                            return fail(why);
+                        }
+                    } else {
+                        shift = packet->dts != AV_NOPTS_VALUE ? std::min(packet->dts, packet->pts) : packet->pts;
+                        mPartLeadIn.back() = std::max(0.0, part.fromSeconds - double(packet->pts) * av_q2d(base));
+                        if (index == 0) {
+                            mResult.leadInSeconds = mPartLeadIn.back();
+                        }
                     }
                 }
                 if (packet->pts > to) {
@@ -384,7 +411,15 @@ private:
             }
             const int64_t shiftHere = av_rescale_q(shift, videoBase, base);
             const double at = mPartOutputStart.back() + double(packet->pts - shiftHere) * av_q2d(base);
-            if (isVideo) {
+            if (isVideo && mBurn) {
+                QString why;
+                if (!mBurn->send(packet.get(), textAt(index), [this](AVPacket* p) { return writeEncoded(p); }, &why)) {
+                    return fail(why);
+                }
+                if (mProgress && mTotalSeconds > 0) {
+                    mProgress(std::clamp(at / mTotalSeconds, 0.0, 1.0));
+                }
+            } else if (isVideo) {
                 partEnd = std::max(partEnd, at + double(packet->duration) * av_q2d(base) - mPartOutputStart.back());
                 if (!writeCuesUpTo(at)) {
                     return false;
@@ -407,8 +442,45 @@ private:
         if (shift == AV_NOPTS_VALUE) {
             return fail(QStringLiteral("%1: no picture in the stretch asked for.").arg(part.path));
         }
+        if (mBurn) {
+            QString why;
+            if (!mBurn->endPart(textAt(index), [this](AVPacket* p) { return writeEncoded(p); }, &why)) {
+                return fail(why);
+            }
+            partEnd = mBurn->partEndSeconds();
+        }
         mOutputSeconds += partEnd;
         return true;
+    }
+
+    // The cue shown at a moment of the file, for the burnt-in line.
+    BurntInVideo::TextAt textAt(std::size_t part) const
+    {
+        double joinedStart = 0.0;
+        for (std::size_t i = 0; i < part; ++i) {
+            joinedStart += mParts[i].toSeconds - mParts[i].fromSeconds;
+        }
+        const double outputStart = mPartOutputStart.back();
+        return [this, joinedStart, outputStart](double outputSeconds) {
+            const double joined = joinedStart + (outputSeconds - outputStart);
+            auto after = std::upper_bound(mCues.begin(), mCues.end(), joined,
+                                          [](double t, const SubtitleCue& c) { return t < c.startSeconds; });
+            if (after == mCues.begin()) {
+                return QString();
+            }
+            const SubtitleCue& cue = *(after - 1);
+            return joined < cue.endSeconds ? cue.text : QString();
+        };
+    }
+
+    bool writeEncoded(AVPacket* packet)
+    {
+        const double at = double(packet->pts) * av_q2d(mVideoOut->time_base);
+        if (!writeCuesUpTo(at)) {
+            return false;
+        }
+        const int r = av_interleaved_write_frame(mOut.get(), packet);
+        return r >= 0 || fail(avError(r));
     }
 
     bool writeShifted(AVPacket* packet, AVRational base, int64_t shift, AVStream* out)
@@ -522,18 +594,21 @@ private:
     std::unique_ptr<SwrContext, SwrFree> mSwr;
     std::unique_ptr<AVAudioFifo, FifoFree> mFifo;
     int64_t mAudioSamples = 0;
+    std::unique_ptr<BurntInVideo> mBurn;
 };
 
 } // namespace
 
 ClipExportResult exportClip(const std::vector<ClipPart>& parts, const std::vector<SubtitleCue>& cues,
                             const QString& target, const std::atomic_bool& cancel,
-                            const ExportProgress& progress)
+                            const ExportProgress& progress, const ClipExportOptions& options)
 {
+    // The libraries' own notes would go to the terminal of a desktop program.
+    av_log_set_level(AV_LOG_ERROR);
     ClipExportResult result;
     QString error;
     const bool ok = writeThroughTemporaryFile(target, [&](const QString& temporary, QString* reason) {
-        Exporter exporter(parts, cues, cancel, progress);
+        Exporter exporter(parts, cues, cancel, progress, options);
         const bool done = exporter.run(temporary);
         result = exporter.result();
         if (!done) {

@@ -36,10 +36,16 @@ struct ClipExportResult {
 
 using ExportProgress = std::function<void(double fraction)>;
 
+struct ClipExportOptions {
+    // Encode the picture again with each moment's cue drawn into it; the cut is then
+    // exact (no lead-in), and it costs an encoder's time.
+    bool burnIn = false;
+};
+
 // Writes target only when complete; a failure or a cancel leaves no file. Sound that an
 // MP4 cannot hold as it is (the recorders' PCM) is encoded as AAC; the picture never is.
 ClipExportResult exportClip(const std::vector<ClipPart>& parts, const std::vector<SubtitleCue>& cues,
                             const QString& target, const std::atomic_bool& cancel,
-                            const ExportProgress& progress = {});
+                            const ExportProgress& progress = {}, const ClipExportOptions& options = {});
 
 } // namespace tvx::exporting

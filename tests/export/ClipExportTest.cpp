@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tvx::exporting {
 namespace {
@@ -105,6 +109,58 @@ TEST_F(ClipExportTest, AnH264CutStartsAtTheKeyFrameBeforeAndSaysSo)
     const Probe p = probe(out);
     EXPECT_EQ(p.codecs, (QStringList{"h264", "aac"}));
     EXPECT_NEAR(p.duration, 6.0 + r.leadInSeconds, 0.4);
+}
+
+QImage frameAt(const QString& movie, double seconds, const QString& png)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-ss", QString::number(seconds), "-i", movie,
+                                            "-frames:v", "1", png});
+    ffmpeg.waitForFinished(60000);
+    return QImage(png);
+}
+
+// How much of the picture's lower left, where the line is drawn, is near white.
+double whiteShare(const QImage& image)
+{
+    int white = 0, all = 0;
+    for (int y = image.height() * 3 / 4; y < image.height(); ++y) {
+        for (int x = 0; x < image.width() / 2; ++x, ++all) {
+            const QColor c = image.pixelColor(x, y);
+            white += c.red() > 230 && c.green() > 230 && c.blue() > 230;
+        }
+    }
+    return all ? double(white) / all : 0.0;
+}
+
+TEST_F(ClipExportTest, BurntInTelemetryIsInThePictureAndTheCutIsExact)
+{
+    static int argc = 1;
+    static char name[] = "clip_export_test";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+
+    const QString out = dir.filePath("burnt.mp4");
+    std::vector<double> fractions;
+    ClipExportOptions options;
+    options.burnIn = true;
+    std::vector<SubtitleCue> cues = {{0.0, 4.0, QStringLiteral("09:30:10  39 km/h  N 35°40'48.69\"")}};
+    const ClipExportResult r = exportClip({{fixture("demo.MOV"), 10.3, 14.3}}, cues, out, keepGoing,
+                                          [&](double f) { fractions.push_back(f); }, options);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.leadInSeconds, 0.0);
+    const Probe p = probe(out);
+    EXPECT_EQ(p.codecs, (QStringList{"h264", "aac", "mov_text"}));
+    EXPECT_NEAR(p.duration, 4.0, 0.3);
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+
+    const QImage burnt = frameAt(out, 1.0, dir.filePath("burnt.png"));
+    const QImage plain = frameAt(fixture("demo.MOV"), 11.3, dir.filePath("plain.png"));
+    ASSERT_FALSE(burnt.isNull());
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_GT(whiteShare(burnt), whiteShare(plain) + 0.02);
 }
 
 TEST_F(ClipExportTest, FailuresAndCancelLeaveNoFile)
