@@ -943,9 +943,12 @@ void MyDocument::setPicture(QLabel* label, const std::string& name)
     label->setProperty("pictureName", q(name));
 }
 
-void MyDocument::applyFrame(const playback::DisplayFrame& frame)
+void MyDocument::applyFrame(const playback::DisplayFrame& numbers)
 {
+    const playback::PresentedFrame frame = playback::present(numbers, mUnits);
+    mDisplays.apply(frame);
     Ui::MyDocument& ui = *mUi;
+    // Only what the frame changes is set.
     const auto text = [](QLabel* label, const std::optional<std::string>& value) {
         if (value)
             label->setText(q(*value));

@@ -11,6 +11,8 @@
 #include "document/DocumentWindow.h"
 #include "document/PlaylistItem.h"
 #include "playback/Movie.h"
+#include "playback/DisplayState.h"
+#include "playback/Presentation.h"
 #include "playback/TickModel.h"
 #include "telemetry/Reading.h"
 #include "views/GSensorPlotDataSource.h"
@@ -128,6 +130,8 @@ public:
     const telemetry::TelemetryReading& lastReading() const { return *mReading; }
     telemetry::ReadingPtr reading() const { return mReading; }
     const playback::TIME_UPDATECOUNT& myUpdateCount() const { return mTick.myUpdateCount(); }
+    // What the telemetry displays hold, as the frames so far left them.
+    const playback::DisplayState& displays() const { return mDisplays; }
 
     // --- transport
     bool selectedMovieIsPlaying() const { return mSelectedMovieIsPlaying; }
@@ -239,6 +243,8 @@ private:
     float mCurrentVolume = 1.0f;
 
     playback::TickModel mTick;
+    playback::Units mUnits;  // km/h: there is no unit setting yet
+    playback::DisplayState mDisplays;
     telemetry::ReadingPtr mReading = std::make_shared<const telemetry::TelemetryReading>();
     QImage mCompassImage;
 

@@ -22,11 +22,6 @@ int32_t wholeSecond(double seconds)
     return geo::saturatingInt(seconds);
 }
 
-std::string letter(char c)
-{
-    return std::string(1, c);
-}
-
 // The thresholds take 0.15 as stored in single precision, widened: 137 and 118.
 uint32_t accelerateThreshold()
 {
@@ -49,54 +44,32 @@ void setArrows(DisplayFrame& frame, const telemetry::GPS_NMEA_INFO& current,
     const double sideways = std::round(kMetresPerSecondPerKnot * turn * 3600.0 / 1000.0);
     const bool moving = kmh > 10 && std::fabs(sideways) > 10.0;
     if (!moving) {
-        frame.imgLeftArrow = "car_left.png";
-        frame.imgRightArrow = "car_right.png";
-        frame.imgAcceleratingArrow = "car_up_2.png";
-        frame.imgDecceleratingArrow = "car_down_2.png";
+        frame.turn = TurnArrows::None;
+        frame.pace = PaceArrows::None;
         return;
     }
-    if (turn >= 7.0) {
-        frame.imgLeftArrow = "car_left.png";
-        frame.imgRightArrow = "car_right_active.png";
-    } else if (turn <= -7.0) {
-        frame.imgLeftArrow = "car_left_active.png";
-        frame.imgRightArrow = "car_right.png";
-    }
-    if (e >= accelerateThreshold()) {
-        frame.imgAcceleratingArrow = "car_up_2_active.png";
-        frame.imgDecceleratingArrow = "car_down_2.png";
-    } else if (e <= brakeThreshold()) {
-        frame.imgAcceleratingArrow = "car_up_2.png";
-        frame.imgDecceleratingArrow = "car_down_2_active.png";
-    }
+    if (turn >= 7.0)
+        frame.turn = TurnArrows::Right;
+    else if (turn <= -7.0)
+        frame.turn = TurnArrows::Left;
+    if (e >= accelerateThreshold())
+        frame.pace = PaceArrows::Accelerating;
+    else if (e <= brakeThreshold())
+        frame.pace = PaceArrows::Braking;
 }
 
 void setPosition(DisplayFrame& frame, const telemetry::GPS_NMEA_INFO& fix)
 {
-    frame.lblNSIndex = letter(fix.nsIndex);
-    frame.lblEWIndex = letter(fix.ewIndex);
-    const float latitude = geo::convertDegree(fix.latitude, 1);
-    const float longitude = geo::convertDegree(fix.longitude, 0);
-    frame.lblLatitudeHour = geo::convertDegreeHourToString(latitude);
-    frame.lblLongitudeHour = geo::convertDegreeHourToString(longitude);
-    frame.lblLatitudeMin = geo::convertDegreeMinToString(latitude);
-    frame.lblLongitudeMin = geo::convertDegreeMinToString(longitude);
-    frame.lblLatitudeSec = geo::convertDegreeSecToString(latitude);
-    frame.lblLongitudeSec = geo::convertDegreeSecToString(longitude);
-
-    const int kmh = geo::speedInKmh(fix.speedKnots);
-    frame.lblSpeed = kmh < 200 ? geo::convertKnotsToKmh(fix.speedKnots) : std::string("200");
-    frame.speed = static_cast<float>(kmh);
-
+    frame.position = Position{fix.nsIndex, fix.ewIndex, geo::convertDegree(fix.latitude, 1),
+                              geo::convertDegree(fix.longitude, 0)};
+    frame.speed = Speed{fix.speedKnots, SpeedUnit::Knots};
     const double turn = std::fmod(static_cast<double>(fix.course), 360.0);
     frame.compassDegrees = static_cast<double>(static_cast<float>(turn));
 }
 
 void setSample(DisplayFrame& frame, const telemetry::GSENSOR_INFO& sample)
 {
-    frame.gsXAxis = geo::fixedText(static_cast<double>(sample.gsX), 2);
-    frame.gsYAxis = geo::fixedText(static_cast<double>(sample.gsY), 2);
-    frame.gsZAxis = geo::fixedText(static_cast<double>(sample.gsZ), 2);
+    frame.gsensor = GSensorValues{sample.gsX, sample.gsY, sample.gsZ};
 }
 
 } // namespace
@@ -121,40 +94,10 @@ double normalizeAngle(double x)
     return r;
 }
 
-std::string timeText(int seconds)
-{
-    const int total = seconds < 0 ? 0 : seconds;
-    const int h = total / 3600;
-    const int m = (total / 60) % 60;
-    const int c = total % 60;
-    // One leading "0" before the hours whatever they are: 36000 s reads "010:00:00".
-    std::string text = "0" + geo::intText(h) + ":";
-    text += (m <= 9 ? "0" : "") + geo::intText(m) + ":";
-    text += (c <= 9 ? "0" : "") + geo::intText(c);
-    return text;
-}
-
-std::string durationText(double seconds)
-{
-    if (!std::isfinite(seconds))
-        return timeText(0);
-    return timeText(geo::saturatingInt(std::round(seconds)));
-}
-
 DisplayFrame resetDisplayInfo(TIME_UPDATECOUNT& state)
 {
     DisplayFrame frame;
-    frame.lblLatitudeHour = "---";
-    frame.lblLongitudeHour = "---";
-    frame.lblSpeed = "---";
-    frame.lblLatitudeMin = "--";
-    frame.lblLongitudeMin = "--";
-    frame.lblLatitudeSec = "--.--";
-    frame.lblLongitudeSec = "--.--";
-    frame.gsXAxis = "-----";
-    frame.gsYAxis = "-----";
-    frame.gsZAxis = "-----";
-    frame.speed = 0.0f;
+    frame.blank = true;
     state = TIME_UPDATECOUNT{};
     return frame;
 }
@@ -181,7 +124,7 @@ DisplayFrame updateSelectedMovieCurrentTime(TIME_UPDATECOUNT& state, const TickI
         state = TIME_UPDATECOUNT{s, 0};
 
     if (n > 0) {
-        frame.currentTimeMovie = timeText(s);
+        frame.currentTime = s;
         const telemetry::GpsInfoList* fixes = input.fixes;
         const bool gate = fixes && !fixes->empty() && s > 0 && s < n && input.mSelectedMovieIsPlaying;
         const int32_t k = state.updateCount;

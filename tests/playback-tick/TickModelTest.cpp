@@ -1,3 +1,4 @@
+#include "playback/Presentation.h"
 #include "playback/TickModel.h"
 
 #include "geo/RegionOffset.h"
@@ -57,7 +58,8 @@ struct Player {
     bool playing = true;
     TickModel model;
 
-    DisplayFrame tick(double t)
+    // The frame as the window shows it.
+    PresentedFrame tick(double t)
     {
         TickInput input;
         input.hasMovie = true;
@@ -66,7 +68,7 @@ struct Player {
         input.mSelectedMovieIsPlaying = playing;
         input.fixes = &fixes;
         input.samples = &gsensor;
-        return model.updateSelectedMovieCurrentTime(input);
+        return present(model.updateSelectedMovieCurrentTime(input));
     }
 };
 
@@ -76,7 +78,7 @@ TEST(Tick, SecondsAlternateBetweenTheTwoCountPatterns)
     std::vector<long> shown;
     std::vector<MarkerAction> markers;
     for (int i = 5; i < 20; ++i) {  // t = 1.0 .. 3.8, ticks 0.2 s apart
-        const DisplayFrame frame = p.tick(i / 5.0);
+        const PresentedFrame frame = p.tick(i / 5.0);
         shown.push_back(frame.fixIndex ? long(*frame.fixIndex) : -1);
         markers.push_back(frame.marker);
     }
@@ -102,7 +104,7 @@ TEST_P(TickGate, TelemetryOnlyInsideTheMovieWhilePlaying)
 {
     const GateCase& c = GetParam();
     Player p{c.hasFixes ? drive(70) : GpsInfoList{}, samples(70), c.duration, c.playing};
-    const DisplayFrame frame = p.tick(c.t);
+    const PresentedFrame frame = p.tick(c.t);
     EXPECT_EQ(frame.fixIndex.has_value(), c.shows) << c.name;
     EXPECT_EQ(frame.lblSpeed.has_value(), c.shows) << c.name;
     EXPECT_EQ(frame.gsXAxis.has_value(), c.shows) << c.name;
@@ -131,7 +133,7 @@ TEST(Tick, LastTelemetryOfA60Point4SecondMovieIsSecond59)
     std::optional<std::size_t> last;
     std::optional<std::size_t> lastSample;
     for (int i = 0; i <= 302; ++i) {
-        const DisplayFrame frame = p.tick(i / 5.0);
+        const PresentedFrame frame = p.tick(i / 5.0);
         if (frame.fixIndex) {
             last = frame.fixIndex;
             lastSample = frame.sampleIndex;
@@ -147,7 +149,7 @@ TEST(Tick, LooksUpFixAndSampleOfTheSecond)
 {
     Player p{drive(20), samples(20), 20.0};
     // 12.4 s at count 0: fix (12 - 1) * 5 + 0 = 55 and sample 11.
-    const DisplayFrame frame = p.tick(12.4);
+    const PresentedFrame frame = p.tick(12.4);
     EXPECT_EQ(frame.fixIndex, 55u);
     EXPECT_EQ(frame.sampleIndex, 11u);
     EXPECT_EQ(frame.plotCursor, 12);
@@ -169,7 +171,7 @@ TEST(Tick, MovieLongerThanItsTelemetryLeavesTheDisplays)
 {
     // 10 s of fixes, 8 s of samples in a 30 s movie.
     Player p{drive(10), samples(8), 30.0};
-    const DisplayFrame noSample = p.tick(9.0);
+    const PresentedFrame noSample = p.tick(9.0);
     EXPECT_EQ(noSample.fixIndex, 40u);
     EXPECT_TRUE(noSample.lblSpeed);
     EXPECT_FALSE(noSample.sampleIndex);
@@ -177,7 +179,7 @@ TEST(Tick, MovieLongerThanItsTelemetryLeavesTheDisplays)
 
     const int countBefore = p.model.myUpdateCount().updateCount;
     for (double t : {11.0, 11.2, 15.4, 29.8}) {
-        const DisplayFrame frame = p.tick(t);
+        const PresentedFrame frame = p.tick(t);
         EXPECT_FALSE(frame.fixIndex) << t;
         EXPECT_FALSE(frame.lblSpeed || frame.lblLatitudeHour || frame.gsXAxis || frame.speed ||
                      frame.compassDegrees || frame.imgLeftArrow || frame.plotCursor)
@@ -194,7 +196,7 @@ TEST(Tick, NoSampleListStillShowsTheFix)
 {
     Player p{drive(10), {}, 10.0};
     TickInput input{true, 3.0, 10.0, true, &p.fixes, nullptr};
-    const DisplayFrame frame = p.model.updateSelectedMovieCurrentTime(input);
+    const PresentedFrame frame = present(p.model.updateSelectedMovieCurrentTime(input));
     EXPECT_EQ(frame.fixIndex, 10u);
     EXPECT_FALSE(frame.gsXAxis);
     EXPECT_EQ(frame.plotCursor, 3);
@@ -204,11 +206,11 @@ TEST(Tick, NoMovieOrUnknownTimeCountsAsZero)
 {
     TickModel model;
     GpsInfoList fixes = drive(5);
-    const DisplayFrame none = model.updateSelectedMovieCurrentTime(TickInput{false, 3.0, 5.0, true, &fixes, nullptr});
+    const PresentedFrame none = present(model.updateSelectedMovieCurrentTime(TickInput{false, 3.0, 5.0, true, &fixes, nullptr}));
     EXPECT_EQ(none.selectedMovieCurrentTime, 0.0);
     EXPECT_FALSE(none.currentTimeMovie);
-    const DisplayFrame unknown =
-        model.updateSelectedMovieCurrentTime(TickInput{true, std::nullopt, 5.0, true, &fixes, nullptr});
+    const PresentedFrame unknown =
+        present(model.updateSelectedMovieCurrentTime(TickInput{true, std::nullopt, 5.0, true, &fixes, nullptr}));
     EXPECT_EQ(unknown.selectedMovieCurrentTime, 0.0);
     EXPECT_EQ(unknown.currentTimeMovie, "00:00:00");
     EXPECT_FALSE(unknown.fixIndex);
@@ -239,7 +241,7 @@ TEST_P(TickArrows, TurnAndAccelerationArrows)
         p.fixes.push_back(fix('V', 0, 0, c.previousKnots, c.previousCourse));
     for (int i = 0; i < 5; ++i)
         p.fixes.push_back(fix('A', 2503.75f, 12130.5f, c.knots, c.course));
-    const DisplayFrame frame = p.tick(2.0);
+    const PresentedFrame frame = p.tick(2.0);
     auto text = [](const std::optional<std::string>& v) { return v ? *v : std::string("unchanged"); };
     EXPECT_EQ(text(frame.imgLeftArrow), c.left) << c.name;
     EXPECT_EQ(text(frame.imgRightArrow), c.right) << c.name;
@@ -270,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Tick, ArrowsStayDuringTheFirstSecond)
 {
     Player p{drive(3), samples(3), 10.0};
-    const DisplayFrame frame = p.tick(1.0);
+    const PresentedFrame frame = p.tick(1.0);
     EXPECT_TRUE(frame.lblSpeed);
     EXPECT_FALSE(frame.imgLeftArrow || frame.imgRightArrow || frame.imgAcceleratingArrow ||
                  frame.imgDecceleratingArrow);
@@ -288,7 +290,7 @@ TEST(Tick, SpeedLabelCapsAt200WhileTheGaugeGetsTheFullSpeed)
         Player p{{}, {}, 10.0};
         for (int i = 0; i < 5; ++i)
             p.fixes.push_back(fix('A', 0, 0, r.knots, 0));
-        const DisplayFrame frame = p.tick(1.0);
+        const PresentedFrame frame = p.tick(1.0);
         EXPECT_EQ(frame.lblSpeed, r.label) << r.knots;
         EXPECT_EQ(frame.speed, r.gauge) << r.knots;
     }
@@ -312,10 +314,10 @@ TEST(Tick, InvalidFixLeavesPositionDisplaysButNotTheRest)
         p.fixes[i].status = 'V';
     for (int i = 5; i < 10; ++i)  // second 1: counts 0,0,1,2,3
         p.tick(i / 5.0);
-    std::vector<DisplayFrame> frames;
+    std::vector<PresentedFrame> frames;
     for (int i = 10; i < 15; ++i)  // second 2: counts 0..4, the marker refresh second
         frames.push_back(p.tick(i / 5.0));
-    for (const DisplayFrame& frame : frames) {
+    for (const PresentedFrame& frame : frames) {
         EXPECT_FALSE(frame.lblNSIndex || frame.lblLatitudeHour || frame.lblLongitudeSec || frame.lblSpeed ||
                      frame.speed || frame.compassDegrees || frame.imgLeftArrow || frame.imgAcceleratingArrow);
         EXPECT_TRUE(frame.gsXAxis);
@@ -332,7 +334,7 @@ TEST(Tick, MarkerGoesToTheShiftedPosition)
     Player p{{}, samples(3), 10.0};
     for (int i = 0; i < 10; ++i)
         p.fixes.push_back(fix('A', 3990.42f, 11640.74f, 20, 0));
-    DisplayFrame refresh;
+    PresentedFrame refresh;
     for (int i = 5; i < 15; ++i)  // the refresh comes at the last tick of second 2
         refresh = p.tick(i / 5.0);
     ASSERT_EQ(refresh.marker, MarkerAction::RemoveAndSet);
@@ -352,7 +354,7 @@ TEST(Tick, ResetBlanksTheDisplaysAndTheCounter)
     p.tick(2.0);
     p.tick(2.2);
     ASSERT_NE(p.model.myUpdateCount().updateCount, 0);
-    const DisplayFrame frame = p.model.resetDisplayInfo();
+    const PresentedFrame frame = present(p.model.resetDisplayInfo());
     EXPECT_EQ(p.model.myUpdateCount().currentTime, 0);
     EXPECT_EQ(p.model.myUpdateCount().updateCount, 0);
     EXPECT_EQ(frame.lblLatitudeHour, "---");

@@ -9,6 +9,7 @@
 #include "document/KeyedArchive.h"
 #include "document/MyDocument.h"
 #include "map/MapBridge.h"
+#include "playback/Presentation.h"
 #include "telemetry/TelemetryStore.h"
 #include "views/GSensorPlot.h"
 #include "views/SpeedometerGeometry.h"
@@ -301,7 +302,8 @@ void DocumentTest::selectionChainShowsTelemetry()
         input.mSelectedMovieIsPlaying = true;
         input.fixes = &fixes;
         input.samples = samples.get();
-        const tvx::playback::DisplayFrame expected = tvx::playback::updateSelectedMovieCurrentTime(state, input);
+        const tvx::playback::PresentedFrame expected =
+            tvx::playback::present(tvx::playback::updateSelectedMovieCurrentTime(state, input));
         h.movie()->setTime(t);
         h.document->updateSelectedMovieCurrentTime();
         return std::pair{state, expected};
@@ -338,7 +340,7 @@ void DocumentTest::selectionChainShowsTelemetry()
     QCOMPARE(h.text("gsXAxis") != QStringLiteral("-----"), withSamples);
 
     // Ten ticks of two seconds hold a marker refresh.
-    std::optional<tvx::playback::DisplayFrame> lastMarker;
+    std::optional<tvx::playback::PresentedFrame> lastMarker;
     for (int i = 0; i < 10; ++i) {
         const auto expected = tickAt(7.0 + 0.2 * i).second;
         if (expected.marker == tvx::playback::MarkerAction::RemoveAndSet)

@@ -87,6 +87,15 @@ void TwoDocumentsTest::compareDisplays(const Window& w, const QJsonObject& shown
             QVERIFY2(w.label(QLatin1String(name))->property("pictureName").toString() == expected.toString(),
                      qPrintable(which + QLatin1Char(' ') + QLatin1String(name)));
     }
+    // The window's own record of its displays is the trace's, display for display.
+    const tvx::playback::DisplayState& held = w.document->displays();
+    for (const auto& [name, value] : {std::pair{"lblSpeed", held.lblSpeed}, std::pair{"lblLatitudeSec", held.lblLatitudeSec},
+                                      std::pair{"gsYAxis", held.gsYAxis}, std::pair{"imgLeftArrow", held.imgLeftArrow},
+                                      std::pair{"imgDecceleratingArrow", held.imgDecceleratingArrow}}) {
+        if (!shown.value(QLatin1String(name)).isNull())
+            QVERIFY2(value && QString::fromStdString(*value) == shown.value(QLatin1String(name)).toString(),
+                     qPrintable(which + QStringLiteral(": held ") + QLatin1String(name)));
+    }
     const Ui::MyDocument& ui = *w.document->ui();
     QVERIFY2(std::abs(ui.speedView->speed() - shown.value("speedView").toDouble()) < 1e-4, qPrintable(which));
     if (!shown.value("imgCompassMove").isNull())

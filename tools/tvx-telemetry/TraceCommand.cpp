@@ -1,5 +1,7 @@
 #include "tools/tvx-telemetry/TraceCommand.h"
 
+#include "playback/DisplayState.h"
+#include "playback/Presentation.h"
 #include "playback/TickModel.h"
 #include "tools/tvx-telemetry/FileReading.h"
 #include "tools/tvx-telemetry/TextFormat.h"
@@ -11,66 +13,6 @@
 namespace tvx::tools {
 namespace {
 
-// What the window's displays hold after the frames so far: a display keeps its value
-// until a frame changes it.
-struct Displays {
-    std::optional<std::string> currentTimeMovie;
-    std::optional<std::string> lblNSIndex;
-    std::optional<std::string> lblEWIndex;
-    std::optional<std::string> lblLatitudeHour;
-    std::optional<std::string> lblLatitudeMin;
-    std::optional<std::string> lblLatitudeSec;
-    std::optional<std::string> lblLongitudeHour;
-    std::optional<std::string> lblLongitudeMin;
-    std::optional<std::string> lblLongitudeSec;
-    std::optional<std::string> lblSpeed;
-    std::optional<std::string> gsXAxis;
-    std::optional<std::string> gsYAxis;
-    std::optional<std::string> gsZAxis;
-    std::optional<float> speedView;
-    std::optional<double> imgCompassMove;
-    std::optional<std::string> imgLeftArrow;
-    std::optional<std::string> imgRightArrow;
-    std::optional<std::string> imgAcceleratingArrow;
-    std::optional<std::string> imgDecceleratingArrow;
-    std::optional<int> plotCursor;
-
-    void apply(const playback::DisplayFrame& frame)
-    {
-        take(currentTimeMovie, frame.currentTimeMovie);
-        take(lblNSIndex, frame.lblNSIndex);
-        take(lblEWIndex, frame.lblEWIndex);
-        take(lblLatitudeHour, frame.lblLatitudeHour);
-        take(lblLatitudeMin, frame.lblLatitudeMin);
-        take(lblLatitudeSec, frame.lblLatitudeSec);
-        take(lblLongitudeHour, frame.lblLongitudeHour);
-        take(lblLongitudeMin, frame.lblLongitudeMin);
-        take(lblLongitudeSec, frame.lblLongitudeSec);
-        take(lblSpeed, frame.lblSpeed);
-        take(gsXAxis, frame.gsXAxis);
-        take(gsYAxis, frame.gsYAxis);
-        take(gsZAxis, frame.gsZAxis);
-        if (frame.speed) {
-            speedView = views::clampGaugeSpeed(*frame.speed);
-        }
-        take(imgCompassMove, frame.compassDegrees);
-        take(imgLeftArrow, frame.imgLeftArrow);
-        take(imgRightArrow, frame.imgRightArrow);
-        take(imgAcceleratingArrow, frame.imgAcceleratingArrow);
-        take(imgDecceleratingArrow, frame.imgDecceleratingArrow);
-        take(plotCursor, frame.plotCursor);
-    }
-
-private:
-    template <typename T>
-    static void take(std::optional<T>& held, const std::optional<T>& update)
-    {
-        if (update) {
-            held = update;
-        }
-    }
-};
-
 std::string text(const std::optional<std::string>& value) { return jsonStringOrNull(value); }
 
 std::string index(const std::optional<std::size_t>& value)
@@ -78,7 +20,7 @@ std::string index(const std::optional<std::size_t>& value)
     return value ? std::to_string(*value) : std::string("null");
 }
 
-std::string markerJson(const playback::DisplayFrame& frame)
+std::string markerJson(const playback::PresentedFrame& frame)
 {
     switch (frame.marker) {
     case playback::MarkerAction::None: return "null";
@@ -91,7 +33,7 @@ std::string markerJson(const playback::DisplayFrame& frame)
 }
 
 std::string tickJson(double t, const playback::TIME_UPDATECOUNT& counter,
-                     const playback::DisplayFrame& frame, const Displays& shown)
+                     const playback::PresentedFrame& frame, const playback::DisplayState& shown)
 {
     std::string line = "{";
     line += "\"t\":" + doubleText(t);
@@ -116,7 +58,7 @@ std::string tickJson(double t, const playback::TIME_UPDATECOUNT& counter,
     line += ",\"gsYAxis\":" + text(shown.gsYAxis);
     line += ",\"gsZAxis\":" + text(shown.gsZAxis);
     line += ",\"speedView\":"
-        + (shown.speedView ? floatText(*shown.speedView) : std::string("null"));
+        + (shown.speedView ? floatText(views::clampGaugeSpeed(*shown.speedView)) : std::string("null"));
     line += ",\"imgCompassMove\":"
         + (shown.imgCompassMove ? doubleText(*shown.imgCompassMove) : std::string("null"));
     line += ",\"imgLeftArrow\":" + text(shown.imgLeftArrow);
@@ -158,9 +100,11 @@ std::vector<std::string> traceLines(const telemetry::TelemetryReading& reading, 
     const telemetry::GpsInfoList* fixes = &reading.fixes;
     const telemetry::GSensorList* samples = reading.gsensor ? &*reading.gsensor : nullptr;
 
+    // The window's units, as the window folds its frames.
+    const playback::Units units;
     playback::TickModel model;
-    Displays shown;
-    shown.apply(model.resetDisplayInfo());
+    playback::DisplayState shown;
+    shown.apply(playback::present(model.resetDisplayInfo(), units));
 
     std::vector<std::string> lines;
     lines.reserve(times.size());
@@ -172,7 +116,8 @@ std::vector<std::string> traceLines(const telemetry::TelemetryReading& reading, 
         input.mSelectedMovieIsPlaying = true;
         input.fixes = fixes;
         input.samples = samples;
-        const playback::DisplayFrame frame = model.updateSelectedMovieCurrentTime(input);
+        const playback::PresentedFrame frame =
+            playback::present(model.updateSelectedMovieCurrentTime(input), units);
         shown.apply(frame);
         lines.push_back(tickJson(t, model.myUpdateCount(), frame, shown));
     }

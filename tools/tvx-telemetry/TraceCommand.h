@@ -13,7 +13,8 @@
 namespace tvx::tools {
 
 // Runs the tick while playing a movie of `duration` seconds at each of `times` in turn,
-// on the lists the reading publishes, starting from the state the display reset leaves.
+// on the reading's own lists, starting from the state the display reset leaves; the frames are
+// presented in km/h and folded as the window folds them.
 // One line of JSON per time, without line breaks.
 std::vector<std::string> traceLines(const telemetry::TelemetryReading& reading, double duration,
                                     const std::vector<double>& times);
