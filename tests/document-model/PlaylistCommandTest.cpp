@@ -105,7 +105,7 @@ TEST(PlaylistCommand, FailuresEndWithOneLineAndTheirStatus)
     }
 }
 
-TEST(PlaylistCommand, NamesThatAreNotUtf8AreWrittenAndReadAsTheirBytes)
+TEST(PlaylistCommand, NamesThatAreNotUtf8AreFoundWrittenAndReadAsTheirBytes)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -113,6 +113,7 @@ TEST(PlaylistCommand, NamesThatAreNotUtf8AreWrittenAndReadAsTheirBytes)
     const QByteArray movie = folder + "/bad\xFF\xFE.MOV";
     const int fd = ::open(movie.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "\0\0\0\x14" "ftypqt  ", 12), 12);  // a movie's first box, no telemetry
     ::close(fd);
     const QByteArray playlist = folder + "/list\xE9.tvxplaylist";
 
@@ -139,6 +140,12 @@ TEST(PlaylistCommand, NamesThatAreNotUtf8AreWrittenAndReadAsTheirBytes)
     EXPECT_TRUE(printed.endsWith(QStringLiteral("/bad%FF%FE.MOV"))) << printed.toStdString();
     // The stored URL leads back to the file.
     EXPECT_EQ(fromUrl(QUrl(printed)), movie);
+
+    // The movie itself is found by the reading too.
+    const CommandRun extracted = cli({movie});
+    EXPECT_EQ(extracted.status, 0) << extracted.err.toStdString();
+    EXPECT_TRUE(extracted.err.isEmpty());
+    EXPECT_TRUE(extracted.out.contains(QStringLiteral("\"no-telemetry\""))) << extracted.out.toStdString();
 }
 
 TEST(PlaylistCommand, AFailedWriteKeepsTheOldPlaylistAndSaysWhy)

@@ -8,6 +8,8 @@
 #include "tools/tvx-telemetry/TraceCommand.h"
 #include "tools/tvx-telemetry/Usage.h"
 
+#include <QFile>
+
 namespace tvx::tools {
 
 int runTelemetryCli(const QStringList& args, QTextStream& out, QTextStream& err, const QList<QByteArray>& localArgs)
@@ -42,12 +44,14 @@ int runTelemetryCli(const QStringList& args, QTextStream& out, QTextStream& err,
     // A file that happens to be called like a command is given after "--".
     ExportFormat format = ExportFormat::Json;
     QStringList files;
+    QList<QByteArray> localFiles;
     bool optionsEnded = false;
     bool milesPerHour = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& word = args[i];
         if (optionsEnded || !word.startsWith(QLatin1Char('-')) || word == QLatin1String("-")) {
             files.append(word);
+            localFiles.append(localArgs.size() == args.size() ? localArgs[i] : QFile::encodeName(word));
             continue;
         }
         if (word == QLatin1String("--")) {
@@ -89,7 +93,7 @@ int runTelemetryCli(const QStringList& args, QTextStream& out, QTextStream& err,
     if (files.isEmpty()) {
         return usageError(err, QStringLiteral("no file given"));
     }
-    return runExtractCommand(format, files, out, err, milesPerHour);
+    return runExtractCommand(format, files, out, err, milesPerHour, localFiles);
 }
 
 } // namespace tvx::tools

@@ -38,7 +38,7 @@ std::optional<ExportFormat> parseExportFormat(const QString& name)
 }
 
 int runExtractCommand(ExportFormat format, const QStringList& files, QTextStream& out,
-                      QTextStream& err, bool milesPerHour)
+                      QTextStream& err, bool milesPerHour, const QList<QByteArray>& localFiles)
 {
     if ((format == ExportFormat::Srt || format == ExportFormat::Ass) && files.size() != 1) {
         // A subtitle track belongs to one movie.
@@ -49,8 +49,9 @@ int runExtractCommand(ExportFormat format, const QStringList& files, QTextStream
     if (format == ExportFormat::Csv) {
         out << QString::fromStdString(csvHeader());
     }
-    for (const QString& file : files) {
-        FileReading fileReading = readFile(file);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& file = files[i];
+        FileReading fileReading = localFiles.size() == files.size() ? readFile(file, localFiles[i]) : readFile(file);
         if (fileReading.reading.outcome == telemetry::ReadingOutcome::Unreadable) {
             reportUnreadable(err, fileReading);
             status = 1;

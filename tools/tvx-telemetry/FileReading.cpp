@@ -3,7 +3,12 @@
 #include "telemetry/ReaderTable.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tvx::tools {
 
@@ -31,9 +36,14 @@ const char* mapCallName(map::MapCall call)
 
 FileReading readFile(const QString& file)
 {
+    return readFile(file, QFile::encodeName(file));
+}
+
+FileReading readFile(const QString& file, const QByteArray& localFile)
+{
     FileReading result;
     result.file = file;
-    result.reading = telemetry::readTelemetryForPath(file);
+    result.reading = telemetry::readTelemetryForPath(localFile);
     if (result.reading.outcome == telemetry::ReadingOutcome::Unreadable) {
         if (result.reading.errorString.isEmpty()) {
             result.reading.errorString = QStringLiteral("the file cannot be read");
@@ -43,14 +53,17 @@ FileReading readFile(const QString& file)
     // Files of other types are not read by any reader, which would hide a missing or
     // unreadable file behind "no-telemetry".
     if (!telemetry::readerForPath(file)) {
-        QFile probe(file);
-        if (QFileInfo(file).isDir()) {
+        struct stat st {};
+        const int fd = ::open(localFile.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
             result.reading.outcome = telemetry::ReadingOutcome::Unreadable;
             result.reading.errorString = QStringLiteral("it is a folder");
-        } else if (!probe.open(QIODevice::ReadOnly)) {
+        } else if (fd < 0) {
             result.reading.outcome = telemetry::ReadingOutcome::Unreadable;
-            result.reading.errorString = probe.errorString();
+            result.reading.errorString = QString::fromLocal8Bit(std::strerror(errno));
         }
+        if (fd >= 0)
+            ::close(fd);
     }
     return result;
 }

@@ -26,5 +26,8 @@ const char* mapCallName(map::MapCall call);
 // reader state, the reader chosen by the extension. A file that cannot be opened at all
 // is unreadable whatever its extension.
 FileReading readFile(const QString& file);
+// The same, the file found under localFile, the name as the system gave it (bytes): a name
+// that is not valid UTF-8 has no QString that leads back to the file. file is what is shown.
+FileReading readFile(const QString& file, const QByteArray& localFile);
 
 } // namespace tvx::tools
