@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using tvx::document::DocumentController;
@@ -67,6 +69,7 @@ class PlaylistFileWindowTest : public QObject {
 private slots:
     void aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits();
     void aNameThatIsNotUtf8IsFoundAndSavedAsItIs();
+    void onlyARegularFileOpensAsAPlaylist();
 };
 
 void PlaylistFileWindowTest::aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits()
@@ -160,6 +163,25 @@ void PlaylistFileWindowTest::aNameThatIsNotUtf8IsFoundAndSavedAsItIs()
     const auto items = tvx::document::KeyedArchive::unarchivePlaylist(saved.readAll()).items;
     QCOMPARE(items.size(), 1);
     QCOMPARE(tvx::document::LocalPath::fromUrl(items.first().URL()), movie);
+}
+
+void PlaylistFileWindowTest::onlyARegularFileOpensAsAPlaylist()
+{
+    // An endless device would fill the memory and a pipe without a writer would wait for
+    // ever: each is refused at once, and no window opens.
+    QTemporaryDir dir;
+    const QString zero = dir.filePath(QStringLiteral("zero.tvxplaylist"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString fifo = dir.filePath(QStringLiteral("pipe.tvxplaylist"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    DocumentController controller;
+    controller.setExitHandler([](int) {});
+    for (const QString& path : {zero, fifo}) {
+        QString error;
+        QVERIFY(!controller.openDocument(path, &error));
+        QCOMPARE(error, QStringLiteral("The file \"%1\" could not be opened: Not a regular file.").arg(QFileInfo(path).fileName()));
+    }
+    QVERIFY(controller.documents().isEmpty());
 }
 
 TVX_PLAYER_TEST_MAIN(PlaylistFileWindowTest)
