@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,13 +68,32 @@ QMessageBox* pressSave(MyDocument& document, const std::function<bool()>& saved)
 class PlaylistFileWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    void aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits_data();
     void aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits();
     void aNameThatIsNotUtf8IsFoundAndSavedAsItIs();
     void onlyARegularFileOpensAsAPlaylist();
 };
 
+void PlaylistFileWindowTest::aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::addColumn<qint64>("fileSizeLimit");  // 0: none
+    QTest::addColumn<QString>("reason");
+    // 800 movies: about 120 KB, of which the first write() takes 64 KB.
+    QTest::newRow("disk full") << 800 << qint64(64 * 1024) << QStringLiteral("File too large");
+    // What the reader would refuse is not written.
+    QTest::newRow("more movies than a playlist holds")
+        << int(tvx::document::KeyedArchive::kMaxPlaylistItems) << qint64(0)
+        << QStringLiteral("It holds %1 movies, more than the %2 a playlist may hold")
+               .arg(tvx::document::KeyedArchive::kMaxPlaylistItems + 10)
+               .arg(tvx::document::KeyedArchive::kMaxPlaylistItems);
+}
+
 void PlaylistFileWindowTest::aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits()
 {
+    QFETCH(int, added);
+    QFETCH(qint64, fileSizeLimit);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("trip.tvxplaylist"));
     DocumentController controller;
@@ -84,17 +104,19 @@ void PlaylistFileWindowTest::aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits()
     QVERIFY2(document->writeToFile(path, &error), qPrintable(error));
     const QByteArray old = contents(path);
 
-    // 800 movies: about 120 KB, of which the first write() takes 64 KB.
-    document->addFiles(movies(800));
+    document->addFiles(movies(added));
     QVERIFY(document->isDocumentEdited());
     QMessageBox* box = nullptr;
     {
-        FileSizeLimit limit(64 * 1024);
-        QVERIFY(limit.ok());
+        std::optional<FileSizeLimit> limit;
+        if (fileSizeLimit > 0) {
+            limit.emplace(rlim_t(fileSizeLimit));
+            QVERIFY(limit->ok());
+        }
         box = pressSave(*document, [&] { return contents(path) != old; });
     }
     QVERIFY2(box, "no message after Ctrl+S");
-    QCOMPARE(box->text(), QStringLiteral("The playlist could not be saved as \"trip.tvxplaylist\": File too large."));
+    QCOMPARE(box->text(), QStringLiteral("The playlist could not be saved as \"trip.tvxplaylist\": %1.").arg(reason));
     QVERIFY(box->isVisible());
     QCOMPARE(contents(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -103,11 +125,13 @@ void PlaylistFileWindowTest::aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits()
     box->close();
     QTRY_VERIFY(!document->movieWindow()->findChild<QMessageBox*>());
 
+    if (fileSizeLimit == 0)
+        return;
     // With room, the same key saves it.
     QVERIFY(!pressSave(*document, [&] { return contents(path) != old; }));
     QTRY_VERIFY(!document->isDocumentEdited());
     QVERIFY(!document->movieWindow()->isWindowModified());
-    QCOMPARE(tvx::document::KeyedArchive::unarchivePlaylist(contents(path)).items.size(), 810);
+    QCOMPARE(tvx::document::KeyedArchive::unarchivePlaylist(contents(path)).items.size(), 10 + added);
 }
 
 void PlaylistFileWindowTest::aNameThatIsNotUtf8IsFoundAndSavedAsItIs()
