@@ -274,6 +274,9 @@ void DocumentController::buildMenus(MyDocument& document)
     edit->addAction(QStringLiteral("&Copy\tCtrl+C"), doc, &MyDocument::copy);
     edit->addAction(QStringLiteral("&Paste\tCtrl+V"), doc, &MyDocument::paste);
     edit->addAction(QStringLiteral("&Delete\tDel"), doc, &MyDocument::deleteSelectedRows);
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("Move &Up\tAlt+Up"), doc, [doc] { doc->moveSelectedRows(-1); });
+    edit->addAction(QStringLiteral("Move Do&wn\tAlt+Down"), doc, [doc] { doc->moveSelectedRows(1); });
 
     QMenu* playback = bar->addMenu(QStringLiteral("&Playback"));
     playback->addAction(QStringLiteral("Play / Pause\tSpace"), doc, [doc] {
@@ -284,6 +287,8 @@ void DocumentController::buildMenus(MyDocument& document)
     playback->addAction(QStringLiteral("Forward 5 Seconds\tRight"), doc, [doc] { doc->stepSeconds(5.0); });
     playback->addAction(QStringLiteral("Previous Movie\tPgUp"), doc, [doc] { doc->previousPlayList(); });
     playback->addAction(QStringLiteral("Next Movie\tPgDown"), doc, [doc] { doc->nextPlayList(); });
+    playback->addAction(QStringLiteral("Volume Up\tCtrl+Up"), doc, [doc] { doc->stepVolume(0.1f); });
+    playback->addAction(QStringLiteral("Volume Down\tCtrl+Down"), doc, [doc] { doc->stepVolume(-0.1f); });
     playback->addSeparator();
     playback->addAction(QStringLiteral("Capture Frame"), doc, [doc] { doc->captureMovie(); });
     playback->addAction(QStringLiteral("Full Screen\tF11"), doc, [doc] { doc->toggleFullscreen(); });

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 
 namespace tvx::document {
@@ -38,6 +39,15 @@ void DocumentWindow::dropEvent(QDropEvent* event)
         return;
     fileDropHandler(event->mimeData()->urls());
     event->acceptProposedAction();
+}
+
+void DocumentWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (keyHandler && keyHandler(*event)) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 } // namespace tvx::document

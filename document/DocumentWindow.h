@@ -16,6 +16,8 @@ public:
     // Answers whether the window may close (the document asks its questions there).
     std::function<bool()> closeHandler;
     std::function<void(const QList<QUrl>&)> fileDropHandler;
+    // Gets the keys that no control of the window took; answers whether it used one.
+    std::function<bool(const QKeyEvent&)> keyHandler;
 
 public slots:
     // The action the full-screen window's Escape looks for.
@@ -28,6 +30,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace tvx::document

@@ -2,6 +2,7 @@
 
 #include "document/DocumentWindow.h"
 #include "document/FileInfo.h"
+#include "document/FocusKeys.h"
 #include "document/FullScreenMode.h"
 #include "document/KeyedArchive.h"
 #include "document/MovieFileTypes.h"
@@ -18,6 +19,7 @@
 #include "views/ImageRotation.h"
 #include "views/MovieView.h"
 #include "views/Pictures.h"
+#include "views/SliderClicks.h"
 #include "views/SpeedometerView.h"
 
 #include "ui_MyDocument.h"
@@ -31,6 +33,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -182,9 +185,12 @@ void MyDocument::connectWindow()
     table->setAcceptDrops(true);
     table->setDropIndicatorShown(true);
     table->setDragDropMode(QAbstractItemView::DragDrop);
+    // Drops land between rows: a row cannot be dropped onto another to replace it.
+    table->setDragDropOverwriteMode(false);
     // Rows dragged within the table move; anything dragged in from elsewhere is copied.
     table->setDefaultDropAction(Qt::MoveAction);
     table->viewport()->installEventFilter(this);
+    ui.movieView->installEventFilter(this);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideMiddle);
@@ -215,6 +221,7 @@ void MyDocument::connectWindow()
 
     ui.movieView->setPlaceholderText(QStringLiteral("Choose a movie in the playlist, or drop movie files here."));
     ui.movieSlider->setRange(0, 0);
+    views::jumpToClicks(ui.movieSlider);
     connect(ui.movieSlider, &QSlider::valueChanged, this, [this](int value) {
         if (!mUpdatingSlider)
             setSelectedMovieCurrentTime(value / 1000.0);
@@ -251,22 +258,53 @@ void MyDocument::connectWindow()
         connect(s, &QShortcut::activated, this, slot);
     };
     shortcut(QKeySequence(Qt::Key_Space), [this] { mUi->playButton->click(); });
-    shortcut(QKeySequence(Qt::Key_Left), [this] { stepSeconds(-5.0); });
-    shortcut(QKeySequence(Qt::Key_Right), [this] { stepSeconds(5.0); });
-    shortcut(QKeySequence(Qt::Key_Up), [this] { stepVolume(0.1f); });
-    shortcut(QKeySequence(Qt::Key_Down), [this] { stepVolume(-0.1f); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { stepVolume(0.1f); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { stepVolume(-0.1f); });
     shortcut(QKeySequence(Qt::Key_PageUp), [this] { previousPlayList(); });
     shortcut(QKeySequence(Qt::Key_PageDown), [this] { nextPlayList(); });
     shortcut(QKeySequence(Qt::Key_F11), [this] { toggleFullscreen(); });
-    shortcut(QKeySequence(Qt::Key_F), [this] { toggleFullscreen(); });
-    shortcut(QKeySequence(Qt::Key_Escape), [this] {
+    // Escape belongs to the window only in full screen; otherwise a field or list has it.
+    mLeaveFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), mWindow);
+    mLeaveFullScreen->setContext(Qt::WindowShortcut);
+    mLeaveFullScreen->setEnabled(false);
+    connect(mFullScreen, &FullScreenMode::activeChanged, mLeaveFullScreen, &QShortcut::setEnabled);
+    connect(mLeaveFullScreen, &QShortcut::activated, this, [this] {
         if (mFullScreen->isActive())
             toggleFullscreen();
     });
+    // The arrows, Home and End reach the window only when no focused control took them.
+    mWindow->keyHandler = [this](const QKeyEvent& event) { return handleWindowKey(event); };
     shortcut(QKeySequence::Copy, &MyDocument::copy);
     shortcut(QKeySequence::Paste, &MyDocument::paste);
     shortcut(QKeySequence::Delete, &MyDocument::deleteSelectedRows);
     shortcut(QKeySequence(Qt::Key_Backspace), &MyDocument::deleteSelectedRows);
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { moveSelectedRows(-1); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Down), [this] { moveSelectedRows(1); });
+}
+
+bool MyDocument::handleWindowKey(const QKeyEvent& event)
+{
+    if (event.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const int key = event.key();
+    if (focusedControlUsesKey(QApplication::focusWidget(), key))
+        return false;
+    switch (key) {
+    case Qt::Key_Left:
+        stepSeconds(-5.0);
+        return true;
+    case Qt::Key_Right:
+        stepSeconds(5.0);
+        return true;
+    case Qt::Key_Up:
+        stepVolume(0.1f);
+        return true;
+    case Qt::Key_Down:
+        stepVolume(-0.1f);
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- file
@@ -454,11 +492,115 @@ void MyDocument::removeRows(int row, int count)
     afterPlaylistShift();
 }
 
+void MyDocument::moveRows(const QList<int>& requested, int before)
+{
+    QList<int> rows;
+    for (int row : normalized(requested))
+        if (row < mPlaylist.size())
+            rows.append(row);
+    if (rows.isEmpty())
+        return;
+    const int n = int(mPlaylist.size());
+    before = std::clamp(before, 0, n);
+    // The new order as old indexes: the rows left, with the moved ones at their place.
+    QList<int> order;
+    for (int row = 0; row < n; ++row)
+        if (!rows.contains(row))
+            order.append(row);
+    const int at = before - int(std::count_if(rows.cbegin(), rows.cend(), [before](int row) { return row < before; }));
+    for (int i = 0; i < rows.size(); ++i)
+        order.insert(at + i, rows.at(i));
+    reorder(order);
+}
+
+void MyDocument::moveSelectedRows(int by)
+{
+    const QList<int> rows = selectedRows();
+    const int n = int(mPlaylist.size());
+    if (rows.isEmpty() || by == 0)
+        return;
+    // Each selected row passes its unselected neighbour; rows held at the edge by
+    // selected rows beyond them stay where they are.
+    QList<bool> chosen(n, false);
+    for (int row : rows)
+        chosen[row] = true;
+    QList<int> order;
+    for (int row = 0; row < n; ++row)
+        order.append(row);
+    if (by < 0) {
+        for (int i = 1; i < n; ++i)
+            if (chosen[order[i]] && !chosen[order[i - 1]])
+                std::swap(order[i - 1], order[i]);
+    } else {
+        for (int i = n - 2; i >= 0; --i)
+            if (chosen[order[i]] && !chosen[order[i + 1]])
+                std::swap(order[i], order[i + 1]);
+    }
+    reorder(order);
+}
+
+void MyDocument::reorder(const QList<int>& order)
+{
+    const int n = int(mPlaylist.size());
+    bool same = order.size() == n;
+    for (int i = 0; same && i < n; ++i)
+        same = order.at(i) == i;
+    if (same || order.size() != n)
+        return;
+
+    QItemSelectionModel* selection = mUi->fileListTableView->selectionModel();
+    const QList<int> selectedBefore = selectedRows();
+    const int currentBefore = selection->currentIndex().row();
+    QList<PlaylistItem> reordered;
+    for (int old : order)
+        reordered.append(mPlaylist.at(old));
+    // The table's selection follows its rows to their new places.
+    mSyncingTable = true;
+    mModel->beginReset();
+    mPlaylist = reordered;
+    mModel->endReset();
+    QItemSelection rows;
+    int first = -1;
+    for (int old : selectedBefore) {
+        const int now = int(order.indexOf(old));
+        rows.select(mModel->index(now, 0), mModel->index(now, 0));
+        first = first < 0 ? now : std::min(first, now);
+    }
+    selection->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (currentBefore >= 0)
+        selection->setCurrentIndex(mModel->index(int(order.indexOf(currentBefore)), 0), QItemSelectionModel::NoUpdate);
+    mSyncingTable = false;
+    emit playlistChanged();
+    documentChanged();
+    afterPlaylistShift();
+    if (first >= 0)
+        mUi->fileListTableView->scrollTo(mModel->index(first, 0));
+}
+
 bool MyDocument::eventFilter(QObject* watched, QEvent* event)
 {
     QTableView* table = mUi->fileListTableView;
+    if (watched == mUi->movieView && event->type() == QEvent::MouseButtonDblClick) {
+        toggleFullscreen();
+        return true;
+    }
     if (watched == table->viewport() && event->type() == QEvent::Drop) {
         auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->source() == table) {
+            // A move within the table is one reorder: the rows are never copied and then
+            // taken away, and the table's drag ends without removing anything.
+            const QPoint at = drop->position().toPoint();
+            const QModelIndex index = table->indexAt(at);
+            int before = int(mPlaylist.size());
+            if (index.isValid())
+                before = at.y() < table->visualRect(index).center().y() ? index.row() : index.row() + 1;
+            moveRows(selectedRows(), before);
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(table->viewport(), &leave);
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            return true;
+        }
         // A drag from another window or program never takes the rows away from there:
         // it is taken here as a copy.
         if (drop->source() != table) {
@@ -573,8 +715,10 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
     setSelectedMovie(movie);
     if (previous)
         previous->deleteLater();
-    // Mute belongs to the movie: a new one starts unmuted.
-    mUi->muteButton->setChecked(movie && movie->muted());
+    // Mute belongs to the movie: a new one starts unmuted, at the volume the slider shows.
+    showMuted(movie && movie->muted());
+    // Its rate is the normal one: neither fast button stays lit.
+    play();
 
     if (movie) {
         connect(movie, &playback::Movie::loadStateChanged, this, &MyDocument::handleLoadStateChanged);
@@ -777,6 +921,7 @@ void MyDocument::movieDidEnd()
                                      ? std::optional<int>(mSelectedPlaylistIndexes->first())
                                      : std::nullopt;
     const int n = int(mPlaylist.size());
+    play();
     mUi->playButton->setChecked(false);
     setSelectedMovieIsPlaying(false);
     if (!i || *i + 1 >= n)
@@ -807,18 +952,55 @@ void MyDocument::play(QObject*)
     mUi->rewindButton->setChecked(false);
 }
 
+bool MyDocument::isAtStart() const
+{
+    const double now = mSelectedMovie ? mSelectedMovie->currentTime().value_or(0.0) : 0.0;
+    return now <= kStartTolerance;
+}
+
 void MyDocument::fastForward(QObject*)
 {
     mUi->rewindButton->setChecked(false);
-    if (mSelectedMovieIsPlaying && mSelectedMovie)
-        mSelectedMovie->setRate(2.5f);
+    // Lit means moving fast: from paused it starts playing, and switched off again it
+    // goes back to playing at the normal rate.
+    if (!mSelectedMovie) {
+        mUi->fastForwardButton->setChecked(false);
+        return;
+    }
+    if (!mUi->fastForwardButton->isChecked()) {
+        if (mSelectedMovieIsPlaying)
+            mSelectedMovie->setRate(1.0f);
+        return;
+    }
+    if (!mSelectedMovieIsPlaying)
+        setSelectedMovieIsPlaying(true);
+    mSelectedMovie->setRate(2.5f);
 }
 
 void MyDocument::Rewind(QObject*)
 {
     mUi->fastForwardButton->setChecked(false);
-    if (mSelectedMovieIsPlaying && mSelectedMovie)
-        mSelectedMovie->setRate(-2.5f);
+    // At the start there is nothing to rewind: the button stays dark.
+    if (!mSelectedMovie || (mUi->rewindButton->isChecked() && isAtStart())) {
+        mUi->rewindButton->setChecked(false);
+        return;
+    }
+    if (!mUi->rewindButton->isChecked()) {
+        if (mSelectedMovieIsPlaying)
+            mSelectedMovie->setRate(1.0f);
+        return;
+    }
+    if (!mSelectedMovieIsPlaying)
+        setSelectedMovieIsPlaying(true);
+    mSelectedMovie->setRate(-2.5f);
+}
+
+void MyDocument::stopRewindAtStart()
+{
+    if (!mSelectedMovie || !mSelectedMovieIsPlaying || !mUi->rewindButton->isChecked() || !isAtStart())
+        return;
+    mUi->rewindButton->setChecked(false);
+    setSelectedMovieIsPlaying(false);
 }
 
 void MyDocument::stop(QObject*)
@@ -841,25 +1023,53 @@ void MyDocument::stepSeconds(double seconds)
 
 void MyDocument::stepVolume(float change)
 {
+    // While muted the slider shows 0 but the volume is the one before: a step goes on
+    // from there, and unmutes.
     QSlider* slider = mUi->volumeSlider;
-    slider->setValue(std::clamp(slider->value() + int(std::lround(change * 100.0f)), 0, 100));
+    const int from = mShowsMuted ? mVolumeBeforeMute : slider->value();
+    const int to = std::clamp(from + int(std::lround(change * 100.0f)), 0, 100);
+    {
+        QSignalBlocker block(slider);
+        slider->setValue(to);
+    }
+    setVolume(slider);
 }
 
 void MyDocument::toggleVolumeMuted(QObject*)
 {
-    bool muted = false;
-    if (mSelectedMovie) {
-        mSelectedMovie->setMuted(!mSelectedMovie->muted());
-        muted = mSelectedMovie->muted();
+    if (!mSelectedMovie) {
+        // Nothing to mute: the control does not pretend otherwise.
+        showMuted(false);
+        return;
     }
+    mSelectedMovie->setMuted(!mSelectedMovie->muted());
+    showMuted(mSelectedMovie->muted());
+}
+
+void MyDocument::showMuted(bool muted)
+{
     // Moved without its action, as a program sets a slider: the volume stays the movie's.
-    QSignalBlocker block(mUi->volumeSlider);
-    mUi->volumeSlider->setValue(muted ? 0 : 100);
+    QSlider* slider = mUi->volumeSlider;
+    QSignalBlocker block(slider);
+    if (muted && !mShowsMuted) {
+        mVolumeBeforeMute = slider->value();
+        slider->setValue(0);
+    } else if (!muted && mShowsMuted) {
+        slider->setValue(mVolumeBeforeMute);
+    }
+    mShowsMuted = muted;
     mUi->muteButton->setChecked(muted);
 }
 
 void MyDocument::setVolume(QObject*)
 {
+    // A volume chosen while muted is meant to be heard.
+    if (mShowsMuted) {
+        if (mSelectedMovie)
+            mSelectedMovie->setMuted(false);
+        mShowsMuted = false;
+        mUi->muteButton->setChecked(false);
+    }
     mCurrentVolume = float(mUi->volumeSlider->value()) / 100.0f;
     if (mSelectedMovie)
         mSelectedMovie->setVolume(mCurrentVolume);
@@ -903,6 +1113,7 @@ void MyDocument::setSelectedMovieCurrentTime(double seconds)
 void MyDocument::checkMovieTime()
 {
     updateSelectedMovieCurrentTime();
+    stopRewindAtStart();
 }
 
 void MyDocument::updateSelectedMovieCurrentTime()

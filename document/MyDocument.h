@@ -27,7 +27,9 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
+class QShortcut;
 class QTimer;
 class QModelIndex;
 class QItemSelection;
@@ -76,6 +78,8 @@ public:
     static constexpr const char* kCaptureFileName = "capture_1.tiff";
     static constexpr const char* kFileExtension = "tvxplaylist";
     static constexpr int kTickIntervalMs = 200;
+    // Seconds from the start within which a rewind has reached it.
+    static constexpr double kStartTolerance = 0.1;
 
     // factory: how movies are made (tests pass a fake); empty: played by libmpv.
     explicit MyDocument(MovieFactory factory = {}, QObject* parent = nullptr);
@@ -117,6 +121,10 @@ public:
     void addFiles(const QStringList& paths);
     // Takes count rows out from row on; the document becomes edited.
     void removeRows(int row, int count);
+    // Puts rows (in their order) before the row that is now before (the number of rows:
+    // at the end). The selection follows its rows and the open movie plays on; the
+    // document becomes edited only when the order changed.
+    void moveRows(const QList<int>& rows, int before);
 
     // --- selection and movie
     PlaylistIndexes selectedPlaylistIndexes() const { return mSelectedPlaylistIndexes; }
@@ -177,6 +185,8 @@ public slots:
     void copy();
     void paste();
     void deleteSelectedRows();
+    // One row up or down (-1, +1) for each selected row; a row at the edge stays.
+    void moveSelectedRows(int by);
     void documentChanged();
 
 signals:
@@ -201,6 +211,8 @@ private:
     void awakeFromNib();
     void windowControllerDidLoadNib();
     void connectWindow();
+    // Keys no focused control took: the arrows move the movie and the volume.
+    bool handleWindowKey(const QKeyEvent& event);
     void presentError(const QString& description);
     void showFrameRate();
     void applyFileInfo(const QUrl& url);
@@ -213,8 +225,13 @@ private:
     void syncTableSelection();
     void tableSelectionChanged();
     void afterPlaylistShift();
+    // order[i] is the index before of the row that becomes row i.
+    void reorder(const QList<int>& order);
     void updateSliderRange();
     void setEdited(bool edited);
+    bool isAtStart() const;
+    void stopRewindAtStart();
+    void showMuted(bool muted);
     QList<int> selectedRows() const;
     playback::Movie* makeMovie(const QUrl& url);
 
@@ -241,6 +258,8 @@ private:
     bool mSelectedMovieIsPlaying = false;
     double mSelectedMovieCurrentTime = 0.0;
     float mCurrentVolume = 1.0f;
+    bool mShowsMuted = false;
+    int mVolumeBeforeMute = 100;
 
     playback::TickModel mTick;
     playback::Units mUnits;  // km/h: there is no unit setting yet
@@ -248,6 +267,7 @@ private:
     telemetry::ReadingPtr mReading = std::make_shared<const telemetry::TelemetryReading>();
     QImage mCompassImage;
 
+    QShortcut* mLeaveFullScreen = nullptr;
     bool mSyncingTable = false;
     bool mUpdatingSlider = false;
     bool mErrorDialogs = true;

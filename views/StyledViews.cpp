@@ -1,6 +1,7 @@
 #include "views/MovieFileTableView.h"
 #include "views/MyBox.h"
 #include "views/MyMovieSlider.h"
+#include "views/SliderClicks.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -40,6 +41,16 @@ void MyBox::paintEvent(QPaintEvent* event)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     for (const QRect& dirty : event->region())
         painter.fillRect(dirty, QColor::fromRgbF(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+MyMovieSlider::MyMovieSlider(QWidget* parent) : QSlider(parent)
+{
+    jumpToClicks(this);
+}
+
+MyMovieSlider::MyMovieSlider(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent)
+{
+    jumpToClicks(this);
 }
 
 void MyMovieSlider::paintEvent(QPaintEvent* /*event*/) {}
