@@ -1,5 +1,7 @@
 #include "document/MyDocument.h"
 
+#include "document/CaptureFiles.h"
+#include "document/ControlNames.h"
 #include "document/DocumentWindow.h"
 #include "document/FileInfo.h"
 #include "document/FocusKeys.h"
@@ -28,11 +30,13 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QDate>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -40,6 +44,8 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QTimer>
 
 #include <syslog.h>
@@ -113,7 +119,7 @@ QString MyDocument::capturesFolder()
 
 QString MyDocument::capturePath() const
 {
-    return capturesFolder() + QLatin1Char('/') + QString::fromLatin1(kCaptureFileName);
+    return nextCapturePath(capturesFolder());
 }
 
 // ---------------------------------------------------------------- set-up
@@ -141,6 +147,7 @@ void MyDocument::awakeFromNib()
     mUi->calendar->setDate(QDate::currentDate());
 
     applyWindowStyle(*mWindow, *mUi);
+    nameWindowControls(*mUi);
 
     QSettings settings;
     settings.setValue(QStringLiteral("Longitude"), 0.0);
@@ -190,6 +197,7 @@ void MyDocument::connectWindow()
     // Rows dragged within the table move; anything dragged in from elsewhere is copied.
     table->setDefaultDropAction(Qt::MoveAction);
     table->viewport()->installEventFilter(this);
+    table->installEventFilter(this);
     ui.movieView->installEventFilter(this);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
@@ -583,6 +591,19 @@ bool MyDocument::eventFilter(QObject* watched, QEvent* event)
     if (watched == mUi->movieView && event->type() == QEvent::MouseButtonDblClick) {
         toggleFullscreen();
         return true;
+    }
+    if (watched == table && event->type() == QEvent::KeyPress) {
+        // A table's Home and End go along the row; in the playlist they go to its ends.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool home = key->key() == Qt::Key_Home, end = key->key() == Qt::Key_End;
+        if ((home || end) && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            if (!mPlaylist.isEmpty()) {
+                const QModelIndex index = mModel->index(home ? 0 : int(mPlaylist.size()) - 1, 0);
+                table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                table->scrollTo(index);
+            }
+            return true;
+        }
     }
     if (watched == table->viewport() && event->type() == QEvent::Drop) {
         auto* drop = static_cast<QDropEvent*>(event);
@@ -1081,12 +1102,74 @@ void MyDocument::captureMovie(QObject*)
         return;
     // The frame comes back later: the window goes on meanwhile. A movie that goes first
     // takes its answer with it.
-    mSelectedMovie->requestFrameImage([this](const QImage& frame) {
-        if (frame.isNull())
-            return;
-        // A failed write goes unreported, as the folder may be missing on purpose.
-        frame.save(capturePath(), "TIFF");
-    });
+    mSelectedMovie->requestFrameImage([this](const QImage& frame) { saveCapture(frame); });
+}
+
+void MyDocument::saveCapture(const QImage& frame)
+{
+    const QString folder = capturesFolder();
+    if (frame.isNull()) {
+        showCaptureStatus(QStringLiteral("There is no picture to capture."), {});
+        return;
+    }
+    QString error;
+    // The name is taken only by creating the file: a capture never replaces a file that
+    // appeared meanwhile, it takes the next number.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = nextCapturePath(folder);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+                continue;
+            error = file.errorString();
+            break;
+        }
+        QImageWriter writer(&file, "tiff");
+        if (!writer.write(frame) || !file.flush()) {
+            error = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
+            file.remove();
+            break;
+        }
+        file.close();
+        mLastCapturePath = path;
+        showCaptureStatus(QStringLiteral("Saved %1 in %2").arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(folder)),
+                          folder);
+        return;
+    }
+    if (error.isEmpty())
+        error = QStringLiteral("no free name");
+    showCaptureStatus(QStringLiteral("The capture could not be saved in %1: %2.").arg(QDir::toNativeSeparators(folder), error),
+                      {});
+}
+
+void MyDocument::showCaptureStatus(const QString& text, const QString& folder)
+{
+    if (!mCaptureStatus) {
+        QStatusBar* bar = mWindow->statusBar();
+        bar->setSizeGripEnabled(false);
+        mCaptureStatus = new QLabel(bar);
+        mCaptureStatus->setObjectName(QStringLiteral("captureStatus"));
+        mCaptureStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        mOpenCaptureFolder = new QToolButton(bar);
+        mOpenCaptureFolder->setObjectName(QStringLiteral("openCaptureFolderButton"));
+        mOpenCaptureFolder->setText(QStringLiteral("Open Folder"));
+        mOpenCaptureFolder->setToolTip(QStringLiteral("Open the folder of the captures"));
+        mOpenCaptureFolder->setAccessibleName(QStringLiteral("Open the folder of the captures"));
+        mOpenCaptureFolder->setFocusPolicy(Qt::NoFocus);
+        connect(mOpenCaptureFolder, &QToolButton::clicked, this, [this] {
+            const QUrl url = QUrl::fromLocalFile(mOpenCaptureFolder->property("folder").toString());
+            if (mFolderOpener)
+                mFolderOpener(url);
+            else
+                QDesktopServices::openUrl(url);
+        });
+        bar->addWidget(mCaptureStatus, 1);
+        bar->addPermanentWidget(mOpenCaptureFolder);
+    }
+    mCaptureStatus->setText(text);
+    mCaptureStatus->setToolTip(text);
+    mOpenCaptureFolder->setProperty("folder", folder);
+    mOpenCaptureFolder->setVisible(!folder.isEmpty());
 }
 
 void MyDocument::toggleFullscreen(QObject*)

@@ -31,6 +31,7 @@ class QKeyEvent;
 class QLabel;
 class QShortcut;
 class QTimer;
+class QToolButton;
 class QModelIndex;
 class QItemSelection;
 
@@ -97,7 +98,13 @@ public:
     FullScreenMode* fullScreenMode() const { return mFullScreen; }
     // The folder that receives captures, made at set-up when missing.
     static QString capturesFolder();
+    // Where the next capture goes: "capture_1.tiff" first, then the next free number.
     QString capturePath() const;
+    // The file the last capture of this window was written to; empty before one.
+    QString lastCapturePath() const { return mLastCapturePath; }
+    // How the status bar opens the captures folder (tests look instead); empty: the
+    // desktop's file manager.
+    void setFolderOpener(std::function<void(const QUrl&)> opener) { mFolderOpener = std::move(opener); }
 
     // --- the document's file
     QString filePath() const { return mFilePath; }
@@ -171,6 +178,9 @@ public slots:
     void toggleVolumeMuted(QObject* sender = nullptr);
     void setVolume(QObject* sender = nullptr);
     void captureMovie(QObject* sender = nullptr);
+    // Writes a frame to the next numbered capture file and says in the status bar where
+    // it went (or why it did not).
+    void saveCapture(const QImage& frame);
     void toggleFullscreen(QObject* sender = nullptr);
     void stop(QObject* sender = nullptr);
     void stepSeconds(double seconds);
@@ -232,6 +242,7 @@ private:
     bool isAtStart() const;
     void stopRewindAtStart();
     void showMuted(bool muted);
+    void showCaptureStatus(const QString& text, const QString& folder);
     QList<int> selectedRows() const;
     playback::Movie* makeMovie(const QUrl& url);
 
@@ -268,6 +279,10 @@ private:
     QImage mCompassImage;
 
     QShortcut* mLeaveFullScreen = nullptr;
+    QLabel* mCaptureStatus = nullptr;
+    QToolButton* mOpenCaptureFolder = nullptr;
+    QString mLastCapturePath;
+    std::function<void(const QUrl&)> mFolderOpener;
     bool mSyncingTable = false;
     bool mUpdatingSlider = false;
     bool mErrorDialogs = true;

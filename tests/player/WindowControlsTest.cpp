@@ -11,9 +11,13 @@
 
 #include <QDrag>
 #include <QMimeData>
+#include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -66,6 +70,31 @@ struct Window {
         document->setPlaylist(items);
         document->setDocumentEdited(false);
     }
+    // Sends a key to the control that has the focus (none: the window), with the window
+    // active so that its shortcuts apply.
+    bool key(QWidget* focus, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        if (!show())
+            return false;
+        if (focus) {
+            focus->setFocus(Qt::OtherFocusReason);
+            if (!QTest::qWaitFor([focus] { return focus->hasFocus(); }, 1000))
+                return false;
+        } else if (QWidget* had = QApplication::focusWidget()) {
+            had->clearFocus();
+        }
+        QTest::keyClick(focus ? focus : window(), Qt::Key(key), modifiers);
+        return true;
+    }
+    // Plays the first row's movie, loaded with the given duration, at the given time.
+    FakeMovie* playFirst(double duration, double at)
+    {
+        document->setSelectedPlaylistIndexes(PlaylistIndexes{QList<int>{0}});
+        FakeMovie* fake = movie();
+        fake->load(duration);
+        fake->setTime(at);
+        return fake;
+    }
     QPoint rowCentre(int row) const
     {
         QTableView* table = ui().fileListTableView;
@@ -93,32 +122,355 @@ void dragWithMouse(QWidget* from, QPoint start, QWidget* to, QPoint end)
         QTest::mouseRelease(from, Qt::LeftButton, Qt::NoModifier, end);
 }
 
+// Where a fraction of the slider's range lies on its bar.
+QPoint pointOnSlider(const QSlider& slider, double fraction)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.state |= QStyle::State_Horizontal;
+    const QRect groove = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
+    const QRect knob = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+    const int span = groove.width() - knob.width();
+    return QPoint(groove.left() + knob.width() / 2 + int(std::lround(fraction * span)), slider.height() / 2);
+}
+
+const QStringList kThree = {"drive10.MOV", "drive10.AVI", "short.MOV"};
+
 } // namespace
 
 class WindowControlsTest : public QObject {
     Q_OBJECT
 private slots:
+    void draggingARowMovesIt_data();
     void draggingARowMovesIt();
+    void moveUpAndDownKeys_data();
+    void moveUpAndDownKeys();
+    void keysBelongToTheFocusedControl();
+    void fullScreenByKeyAndDoubleClick();
+    void clickOnThePositionSliderJumpsThere();
+    void transportButtonsSayWhatHappens();
+    void rewindStopsAtTheStart();
+    void muteGivesBackTheVolume();
 };
+
+void WindowControlsTest::draggingARowMovesIt_data()
+{
+    QTest::addColumn<QList<int>>("dragged");    // rows selected with the mouse, the first one dragged
+    QTest::addColumn<int>("dropRow");           // the row dropped on, or -1 below the last
+    QTest::addColumn<bool>("upperHalf");        // dropped on the upper half of that row
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QList<int>>("selectedAfter");
+
+    QTest::newRow("last to the top") << QList<int>{2} << 0 << true
+                                     << QStringList{"short.MOV", "drive10.MOV", "drive10.AVI"} << QList<int>{0};
+    QTest::newRow("first below the last") << QList<int>{0} << -1 << false
+                                          << QStringList{"drive10.AVI", "short.MOV", "drive10.MOV"} << QList<int>{2};
+    QTest::newRow("first into the middle") << QList<int>{0} << 1 << false
+                                           << QStringList{"drive10.AVI", "drive10.MOV", "short.MOV"} << QList<int>{1};
+    QTest::newRow("onto its own place") << QList<int>{1} << 1 << false << kThree << QList<int>{1};
+    QTest::newRow("two rows to the end") << QList<int>{0, 1} << 2 << false
+                                         << QStringList{"short.MOV", "drive10.MOV", "drive10.AVI"} << QList<int>{1, 2};
+}
 
 void WindowControlsTest::draggingARowMovesIt()
 {
+    QFETCH(QList<int>, dragged);
+    QFETCH(int, dropRow);
+    QFETCH(bool, upperHalf);
+    QFETCH(QStringList, order);
+    QFETCH(QList<int>, selectedAfter);
+
     Window w;
     w.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI"), fixturePath("short.MOV")});
     QVERIFY(w.show());
     QTableView* table = w.ui().fileListTableView;
     QWidget* viewport = table->viewport();
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, w.rowCentre(2));
-    QCOMPARE(w.document->selectedPlaylistIndexes(), PlaylistIndexes{QList<int>{2}});
+    for (int i = 0; i < dragged.size(); ++i)
+        QTest::mouseClick(viewport, Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier, w.rowCentre(dragged.at(i)));
+    QCOMPARE(w.document->selectedPlaylistIndexes(), PlaylistIndexes{dragged});
     FakeMovie* playing = w.movie();
+    QVERIFY(playing);
 
-    const QRect top = table->visualRect(table->model()->index(0, 0));
-    dragWithMouse(viewport, w.rowCentre(2), viewport, QPoint(top.center().x(), top.top() + 2));
-    QCOMPARE(names(w.document->playlist()), (QStringList{"short.MOV", "drive10.MOV", "drive10.AVI"}));
-    QVERIFY(w.document->isDocumentEdited());
-    // The moved row stays the chosen one and its movie plays on.
-    QCOMPARE(w.document->selectedPlaylistIndexes(), PlaylistIndexes{QList<int>{0}});
+    QPoint end;
+    if (dropRow < 0) {
+        const QRect last = table->visualRect(table->model()->index(2, 0));
+        end = QPoint(last.center().x(), last.bottom() + 6);
+    } else {
+        const QRect row = table->visualRect(table->model()->index(dropRow, 0));
+        end = QPoint(row.center().x(), upperHalf ? row.top() + 3 : row.bottom() - 3);
+    }
+    dragWithMouse(viewport, w.rowCentre(dragged.first()), viewport, end);
+
+    QCOMPARE(names(w.document->playlist()), order);
+    QCOMPARE(table->model()->rowCount(), int(order.size()));
+    QCOMPARE(table->model()->index(0, 0).data().toString(), order.first());
+    QCOMPARE(w.document->isDocumentEdited(), order != kThree);
+    // The moved rows stay chosen and the movie plays on.
+    QCOMPARE(w.document->selectedPlaylistIndexes(), PlaylistIndexes{selectedAfter});
     QCOMPARE(w.movie(), playing);
+    QCOMPARE(w.movies.size(), 1);
+}
+
+void WindowControlsTest::moveUpAndDownKeys_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QList<int>>("selectedAfter");
+
+    QTest::newRow("up") << QList<int>{2} << int(Qt::Key_Up)
+                        << QStringList{"drive10.MOV", "short.MOV", "drive10.AVI"} << QList<int>{1};
+    QTest::newRow("down") << QList<int>{0} << int(Qt::Key_Down)
+                          << QStringList{"drive10.AVI", "drive10.MOV", "short.MOV"} << QList<int>{1};
+    QTest::newRow("up at the top") << QList<int>{0} << int(Qt::Key_Up) << kThree << QList<int>{0};
+    QTest::newRow("down at the bottom") << QList<int>{2} << int(Qt::Key_Down) << kThree << QList<int>{2};
+    // The row at the bottom is held there; the other one passes its neighbour.
+    QTest::newRow("two down, one held") << QList<int>{0, 2} << int(Qt::Key_Down)
+                                        << QStringList{"drive10.AVI", "drive10.MOV", "short.MOV"} << QList<int>{1, 2};
+    QTest::newRow("two together up") << QList<int>{1, 2} << int(Qt::Key_Up)
+                                     << QStringList{"drive10.AVI", "short.MOV", "drive10.MOV"} << QList<int>{0, 1};
+}
+
+void WindowControlsTest::moveUpAndDownKeys()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(int, key);
+    QFETCH(QStringList, order);
+    QFETCH(QList<int>, selectedAfter);
+
+    Window w;
+    w.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI"), fixturePath("short.MOV")});
+    QVERIFY(w.show());
+    QWidget* viewport = w.ui().fileListTableView->viewport();
+    for (int i = 0; i < selected.size(); ++i)
+        QTest::mouseClick(viewport, Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier, w.rowCentre(selected.at(i)));
+    const double volume = w.document->currentVolume();
+    QVERIFY(w.key(w.ui().fileListTableView, key, Qt::AltModifier));
+    QCOMPARE(names(w.document->playlist()), order);
+    QCOMPARE(w.document->selectedPlaylistIndexes(), PlaylistIndexes{selectedAfter});
+    QCOMPARE(w.document->isDocumentEdited(), order != kThree);
+    QCOMPARE(w.document->currentVolume(), volume);
+}
+
+void WindowControlsTest::keysBelongToTheFocusedControl()
+{
+    Window w;
+    w.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI"), fixturePath("short.MOV")});
+    QVERIFY(w.show());
+    QTableView* table = w.ui().fileListTableView;
+    QSlider* volume = w.ui().volumeSlider;
+    volume->setValue(50);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, w.rowCentre(0));
+    w.movie()->load(60.0);
+    w.movie()->setTime(20.0);
+    const auto selected = [&] { return w.document->selectedPlaylistIndexes().value_or(QList<int>{}); };
+
+    struct Case {
+        const char* what;
+        QWidget* focus;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QList<int> selection;
+        int volume;
+        double time;
+    };
+    // Each case goes on from the one before it.
+    const std::vector<Case> cases = {
+        {"list: down", table, Qt::Key_Down, Qt::NoModifier, {1}, 50, 0.0},
+        {"list: end", table, Qt::Key_End, Qt::NoModifier, {2}, 50, 0.0},
+        {"list: down on the last row", table, Qt::Key_Down, Qt::NoModifier, {2}, 50, 0.0},
+        {"list: home", table, Qt::Key_Home, Qt::NoModifier, {0}, 50, 0.0},
+        {"list: up on the first row", table, Qt::Key_Up, Qt::NoModifier, {0}, 50, 0.0},
+        {"list: ctrl+up is the volume", table, Qt::Key_Up, Qt::ControlModifier, {0}, 60, 0.0},
+        {"list: ctrl+down", table, Qt::Key_Down, Qt::ControlModifier, {0}, 50, 0.0},
+        {"list: right moves the movie", table, Qt::Key_Right, Qt::NoModifier, {0}, 50, 5.0},
+        {"nothing focused: up is the volume", nullptr, Qt::Key_Up, Qt::NoModifier, {0}, 60, 5.0},
+        {"nothing focused: down", nullptr, Qt::Key_Down, Qt::NoModifier, {0}, 50, 5.0},
+        {"nothing focused: left", nullptr, Qt::Key_Left, Qt::NoModifier, {0}, 50, 0.0},
+        {"volume slider: its own step", volume, Qt::Key_Up, Qt::NoModifier, {0}, 51, 0.0},
+        {"date field: up is its own", w.ui().calendar, Qt::Key_Up, Qt::NoModifier, {0}, 51, 0.0},
+    };
+    for (const Case& c : cases) {
+        FakeMovie* movie = w.movie();
+        // The movie was chosen anew when the row changed: give it its time.
+        if (movie->loadState() < FakeMovie::kLoadStateLoaded)
+            movie->load(60.0);
+        const double before = movie->currentTime().value_or(0.0);
+        QVERIFY2(w.key(c.focus, c.key, c.modifiers), c.what);
+        QVERIFY2(selected() == c.selection, c.what);
+        QVERIFY2(volume->value() == c.volume, c.what);
+        QVERIFY2(std::abs(w.document->currentVolume() - c.volume / 100.0f) < 1e-4f, c.what);
+        if (c.time != 0.0 || before != 0.0)
+            QVERIFY2(std::abs(w.movie()->currentTime().value_or(-1.0) - c.time) < 1e-6 || w.movie() != movie, c.what);
+    }
+
+    // Typing in the list finds a row; it never switches to full screen.
+    QVERIFY(w.key(table, Qt::Key_S));
+    QCOMPARE(selected(), QList<int>{2});
+    QVERIFY(!w.window()->isFullScreen());
+    QVERIFY(w.key(table, Qt::Key_F));
+    QVERIFY(!w.window()->isFullScreen());
+}
+
+void WindowControlsTest::fullScreenByKeyAndDoubleClick()
+{
+    Window w;
+    QVERIFY(w.show());
+    QVERIFY(w.key(nullptr, Qt::Key_F11));
+    QTRY_VERIFY(w.window()->isFullScreen());
+    QVERIFY(!w.ui().fileListBox->isVisible());
+    QVERIFY(w.key(nullptr, Qt::Key_Escape));
+    QTRY_VERIFY(!w.window()->isFullScreen());
+    QVERIFY(w.ui().fileListBox->isVisible());
+
+    QTest::mouseDClick(w.ui().movieView, Qt::LeftButton, Qt::NoModifier, w.ui().movieView->rect().center());
+    QTRY_VERIFY(w.window()->isFullScreen());
+    QTest::mouseDClick(w.ui().movieView, Qt::LeftButton, Qt::NoModifier, w.ui().movieView->rect().center());
+    QTRY_VERIFY(!w.window()->isFullScreen());
+    // Out of full screen Escape is the focused control's: it changes nothing here.
+    QVERIFY(w.key(w.ui().fileListTableView, Qt::Key_Escape));
+    QVERIFY(!w.window()->isFullScreen());
+}
+
+void WindowControlsTest::clickOnThePositionSliderJumpsThere()
+{
+    Window w;
+    w.setPlaylist({fixturePath("drive10.MOV")});
+    QVERIFY(w.show());
+    FakeMovie* movie = w.playFirst(900.0, 30.0);
+    QSlider* slider = w.ui().movieSlider;
+    QCOMPARE(slider->maximum(), 900000);
+    QTRY_COMPARE(slider->value(), 30000);  // the tick brings it to the movie's time
+
+    // A click far from the knob goes to the place clicked, not a page towards it.
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, pointOnSlider(*slider, 0.92));
+    QVERIFY2(std::abs(movie->currentTime().value_or(0.0) - 828.0) < 15.0,
+             qPrintable(QString::number(movie->currentTime().value_or(-1.0))));
+    // Pressed on the bar, the knob follows the mouse from there until the button is up.
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, pointOnSlider(*slider, 0.1));
+    QVERIFY(std::abs(movie->currentTime().value_or(0.0) - 90.0) < 15.0);
+    QTest::mouseMove(slider, pointOnSlider(*slider, 0.5));
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, pointOnSlider(*slider, 0.5));
+    QVERIFY2(std::abs(movie->currentTime().value_or(0.0) - 450.0) < 15.0,
+             qPrintable(QString::number(movie->currentTime().value_or(-1.0))));
+    // Dragging the knob itself is unchanged.
+    const QPoint knob = pointOnSlider(*slider, 0.5);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, knob);
+    QVERIFY(std::abs(movie->currentTime().value_or(0.0) - 450.0) < 15.0);
+    QTest::mouseMove(slider, pointOnSlider(*slider, 0.25));
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, pointOnSlider(*slider, 0.25));
+    QVERIFY(std::abs(movie->currentTime().value_or(0.0) - 225.0) < 15.0);
+}
+
+void WindowControlsTest::transportButtonsSayWhatHappens()
+{
+    Window w;
+    w.setPlaylist({fixturePath("drive10.MOV")});
+    QVERIFY(w.show());
+    FakeMovie* movie = w.playFirst(60.0, 30.0);
+    QToolButton* play = w.ui().playButton;
+    QToolButton* forward = w.ui().fastForwardButton;
+    QToolButton* rewind = w.ui().rewindButton;
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(!w.document->selectedMovieIsPlaying());
+
+    struct Step {
+        const char* what;
+        QToolButton* button;
+        float rate;
+        bool playing, forwardOn, rewindOn;
+    };
+    const std::vector<Step> steps = {
+        {"fast forward while paused plays fast", forward, 2.5f, true, true, false},
+        {"pressed again: normal speed", forward, 1.0f, true, false, false},
+        {"rewind while playing", rewind, -2.5f, true, false, true},
+        {"fast forward while rewinding", forward, 2.5f, true, true, false},
+        {"play while fast: pauses, both dark", play, 0.0f, false, false, false},
+        {"rewind while paused plays back", rewind, -2.5f, true, false, true},
+        {"rewind again: normal speed", rewind, 1.0f, true, false, false},
+    };
+    for (const Step& step : steps) {
+        QTest::mouseClick(step.button, Qt::LeftButton);
+        QVERIFY2(movie->rate() == step.rate, step.what);
+        QVERIFY2(w.document->selectedMovieIsPlaying() == step.playing, step.what);
+        QVERIFY2(play->isChecked() == step.playing, step.what);
+        QVERIFY2(forward->isChecked() == step.forwardOn, step.what);
+        QVERIFY2(rewind->isChecked() == step.rewindOn, step.what);
+    }
+    QVERIFY(forward->toolTip().contains(QStringLiteral("plays"), Qt::CaseInsensitive));
+    QVERIFY(rewind->toolTip().contains(QStringLiteral("plays"), Qt::CaseInsensitive));
+}
+
+void WindowControlsTest::rewindStopsAtTheStart()
+{
+    Window w;
+    w.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI")});
+    QVERIFY(w.show());
+    FakeMovie* movie = w.playFirst(10.0, 4.0);
+    QTest::mouseClick(w.ui().rewindButton, Qt::LeftButton);
+    QCOMPARE(movie->rate(), -2.5f);
+    movie->setTime(0.0);  // the movie has reached its start
+    QTRY_VERIFY(!w.document->selectedMovieIsPlaying());
+    QCOMPARE(movie->rate(), 0.0f);
+    QVERIFY(!w.ui().playButton->isChecked());
+    QVERIFY(!w.ui().rewindButton->isChecked());
+    QCOMPARE(w.document->selectedPlaylistIndexes(), PlaylistIndexes{QList<int>{0}});  // not the end
+    // At the start there is nothing to rewind: the button stays dark and nothing plays.
+    QTest::mouseClick(w.ui().rewindButton, Qt::LeftButton);
+    QVERIFY(!w.ui().rewindButton->isChecked());
+    QCOMPARE(movie->rate(), 0.0f);
+    QVERIFY(!w.ui().playButton->isChecked());
+}
+
+void WindowControlsTest::muteGivesBackTheVolume()
+{
+    Window w;
+    w.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI")});
+    QVERIFY(w.show());
+    QToolButton* mute = w.ui().muteButton;
+    QSlider* volume = w.ui().volumeSlider;
+    volume->setValue(70);
+    // With no movie there is nothing to mute.
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QVERIFY(!mute->isChecked());
+    QCOMPARE(volume->value(), 70);
+
+    FakeMovie* movie = w.playFirst(60.0, 1.0);
+    QCOMPARE(movie->volume(), 0.7f);
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QVERIFY(movie->muted() && mute->isChecked());
+    QCOMPARE(volume->value(), 0);
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QVERIFY(!movie->muted() && !mute->isChecked());
+    QCOMPARE(volume->value(), 70);
+    QCOMPARE(movie->volume(), 0.7f);
+
+    // A volume step while muted goes on from the volume before and unmutes.
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QVERIFY(w.key(nullptr, Qt::Key_Up, Qt::ControlModifier));
+    QVERIFY(!movie->muted() && !mute->isChecked());
+    QCOMPARE(volume->value(), 80);
+    QCOMPARE(movie->volume(), 0.8f);
+    // So does moving the slider itself.
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QVERIFY(w.key(volume, Qt::Key_Right));
+    QVERIFY(!movie->muted() && !mute->isChecked());
+    QCOMPARE(volume->value(), 1);
+    QCOMPARE(movie->volume(), 0.01f);
+
+    // The next movie starts unmuted, at the volume the slider shows.
+    volume->setValue(60);
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QVERIFY(mute->isChecked());
+    QTest::mouseClick(w.ui().fileListTableView->viewport(), Qt::LeftButton, Qt::NoModifier, w.rowCentre(1));
+    QVERIFY(w.movie() != movie && !w.movie()->muted());
+    QVERIFY(!mute->isChecked());
+    QCOMPARE(volume->value(), 60);
+    QCOMPARE(w.movie()->volume(), 0.6f);
 }
 
 TVX_PLAYER_TEST_MAIN(WindowControlsTest)
