@@ -75,12 +75,12 @@ struct Harness {
     }
     // Presses key on the window until effect holds: other tests on the same display
     // may take the focus away for a moment.
-    bool press(Qt::Key key, const std::function<bool()>& effect) const
+    bool press(Qt::Key key, const std::function<bool()>& effect, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (!activate())
                 continue;
-            QTest::keyClick(document->movieWindow(), key);
+            QTest::keyClick(document->movieWindow(), key, modifiers);
             if (QTest::qWaitFor(effect, 200))
                 return true;
         }
@@ -754,6 +754,7 @@ void DocumentTest::transportRates()
     h.setPlaylist({fixturePath("drive10.MOV")});
     h.document->setSelectedPlaylistIndexes(rows({0}));
     FakeMovie* movie = h.movie();
+    movie->setTime(30.0);  // away from the start, where there is something to rewind
     QToolButton* play = h.ui().playButton;
     QToolButton* forward = h.ui().fastForwardButton;
     QToolButton* rewind = h.ui().rewindButton;
@@ -768,11 +769,14 @@ void DocumentTest::transportRates()
     };
     const std::vector<Step> steps = {
         {forward, 2.5f, true, true, false},   // fast forward while playing
-        {forward, 2.5f, true, false, false},  // again: the rate stays whatever the button shows
+        {forward, 1.0f, true, false, false},  // again: the button goes dark and the rate with it
+        {forward, 2.5f, true, true, false},
         {rewind, -2.5f, true, false, true},   // rewind switches fast forward off
         {play, 0.0f, false, false, false},    // play button while rewinding pauses, both off
-        {forward, 0.0f, false, true, false},  // from paused only the other button goes off
-        {rewind, 0.0f, false, false, true},
+        {forward, 2.5f, true, true, false},   // from paused fast forward plays fast
+        {play, 0.0f, false, false, false},
+        {rewind, -2.5f, true, false, true},   // and rewind plays backwards
+        {play, 0.0f, false, false, false},
         {play, 1.0f, true, false, false},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -795,10 +799,11 @@ void DocumentTest::transportRates()
 void DocumentTest::muteAndVolume()
 {
     Harness h;
-    // With no movie the mute control only sets the slider to full.
+    // With no movie the mute control changes nothing.
     h.ui().volumeSlider->setValue(30);
     h.document->toggleVolumeMuted();
-    QCOMPARE(h.ui().volumeSlider->value(), 100);
+    QCOMPARE(h.ui().volumeSlider->value(), 30);
+    QVERIFY(!h.ui().muteButton->isChecked());
 
     h.setPlaylist({fixturePath("drive10.MOV")});
     h.document->setSelectedPlaylistIndexes(rows({0}));
@@ -812,10 +817,12 @@ void DocumentTest::muteAndVolume()
     QCOMPARE(movie->volume(), 0.4f);  // muting leaves the movie's volume alone
     h.ui().muteButton->click();
     QVERIFY(!movie->muted());
-    QCOMPARE(h.ui().volumeSlider->value(), 100);
-    QVERIFY(h.press(Qt::Key_Down, [&] { return h.ui().volumeSlider->value() != 100; }));
-    QCOMPARE(h.ui().volumeSlider->value(), 90);
-    QCOMPARE(movie->volume(), 0.9f);
+    QCOMPARE(h.ui().volumeSlider->value(), 40);  // the volume from before the mute
+    QCOMPARE(movie->volume(), 0.4f);
+    // Ctrl+Down is the volume's whatever has the focus.
+    QVERIFY(h.press(Qt::Key_Down, [&] { return h.ui().volumeSlider->value() != 40; }, Qt::ControlModifier));
+    QCOMPARE(h.ui().volumeSlider->value(), 30);
+    QCOMPARE(movie->volume(), 0.3f);
 
     // The next movie starts unmuted: the mute control must not go on saying otherwise.
     h.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI")});
@@ -829,8 +836,11 @@ void DocumentTest::muteAndVolume()
 void DocumentTest::captureWritesTheFrame()
 {
     Harness h;
+    QDir folder(MyDocument::capturesFolder());
+    for (const QString& name : folder.entryList({"capture_*.tiff"}, QDir::Files))
+        folder.remove(name);
     const QString file = h.document->capturePath();
-    QFile::remove(file);
+    QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("capture_1.tiff"));
     h.document->captureMovie();
     QVERIFY(!QFile::exists(file));  // no movie, nothing written
 
@@ -840,17 +850,21 @@ void DocumentTest::captureWritesTheFrame()
     h.movie()->frame.fill(Qt::red);
     h.ui().captureButton->click();
     QTRY_COMPARE(h.movie()->framesAnswered, 1);
+    QCOMPARE(h.document->lastCapturePath(), file);
     QImageReader first(file);
     QCOMPARE(first.format(), QByteArray("tiff"));
     QCOMPARE(first.read().size(), QSize(320, 180));
+    // The second capture takes the next number: the first one is kept.
     h.movie()->frame = QImage(64, 36, QImage::Format_RGB32);
     h.movie()->frame.fill(Qt::blue);
     h.document->captureMovie();
     QTRY_COMPARE(h.movie()->framesAnswered, 2);
-    const QImage second(file);
+    const QImage second(MyDocument::capturesFolder() + "/capture_2.tiff");
     QCOMPARE(second.size(), QSize(64, 36));
     QCOMPARE(QColor(second.pixel(3, 3)), QColor(Qt::blue));
-    QCOMPARE(QDir(MyDocument::capturesFolder()).entryList({"*.tiff"}), QStringList{"capture_1.tiff"});
+    QCOMPARE(QImage(file).size(), QSize(320, 180));
+    QCOMPARE(QDir(MyDocument::capturesFolder()).entryList({"*.tiff"}, QDir::Files, QDir::Name),
+             (QStringList{"capture_1.tiff", "capture_2.tiff"}));
 }
 
 void DocumentTest::fullScreenShowsTheMovie()

@@ -102,24 +102,54 @@ struct Window {
     }
 };
 
+// Counts the drops a widget gets.
+class DropCounter : public QObject {
+public:
+    explicit DropCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int drops = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Drop)
+            ++drops;
+        return false;
+    }
+};
+
 // Drags with the mouse from one point of a widget to another. QDrag runs a loop of its
 // own once the drag has started: the rest of the gesture is sent from inside that loop.
-void dragWithMouse(QWidget* from, QPoint start, QWidget* to, QPoint end)
+// The drop goes to whatever window the display has at that place, so the window comes
+// to the top first: other tests may have theirs on the same display. Answers whether
+// the drop arrived.
+bool dragWithMouse(QWidget* from, QPoint start, QWidget* to, QPoint end)
 {
-    QTest::mousePress(from, Qt::LeftButton, Qt::NoModifier, start);
-    bool inDragLoop = false;
-    QTimer::singleShot(0, to, [&] {
-        inDragLoop = true;
-        const QPoint via = (start + end) / 2;
-        QTest::mouseMove(to, via);
-        QTest::mouseMove(to, end);
-        QTest::mouseRelease(to, Qt::LeftButton, Qt::NoModifier, end);
-    });
-    // Moves past the drag distance start the drag; the call returns once it is over.
-    for (int step = 1; step <= 4 && !inDragLoop; ++step)
-        QTest::mouseMove(from, start + QPoint(0, step * QApplication::startDragDistance()));
-    if (!inDragLoop)  // no drag started: finish the gesture as a plain move
-        QTest::mouseRelease(from, Qt::LeftButton, Qt::NoModifier, end);
+    auto* counter = new DropCounter(to);
+    const auto attempt = [&] {
+        from->window()->raise();
+        from->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(from->window()))
+            return;
+        QTest::mousePress(from, Qt::LeftButton, Qt::NoModifier, start);
+        bool inDragLoop = false;
+        QTimer::singleShot(0, to, [&] {
+            inDragLoop = true;
+            const QPoint via = (start + end) / 2;
+            QTest::mouseMove(to, via);
+            QTest::mouseMove(to, end);
+            QTest::mouseRelease(to, Qt::LeftButton, Qt::NoModifier, end);
+        });
+        // Moves past the drag distance start the drag; the call returns once it is over.
+        for (int step = 1; step <= 4 && !inDragLoop; ++step)
+            QTest::mouseMove(from, start + QPoint(0, step * QApplication::startDragDistance()));
+        if (!inDragLoop)  // no drag started: finish the gesture as a plain move
+            QTest::mouseRelease(from, Qt::LeftButton, Qt::NoModifier, end);
+    };
+    for (int tries = 0; tries < 3 && counter->drops == 0; ++tries)
+        attempt();
+    const bool arrived = counter->drops == 1;
+    delete counter;
+    return arrived;
 }
 
 // Where a fraction of the slider's range lies on its bar.
@@ -203,7 +233,9 @@ void WindowControlsTest::draggingARowMovesIt()
         const QRect row = table->visualRect(table->model()->index(dropRow, 0));
         end = QPoint(row.center().x(), upperHalf ? row.top() + 3 : row.bottom() - 3);
     }
-    dragWithMouse(viewport, w.rowCentre(dragged.first()), viewport, end);
+    // A drop on the dragged rows themselves is refused by the table.
+    const bool arrived = dragWithMouse(viewport, w.rowCentre(dragged.first()), viewport, end);
+    QCOMPARE(arrived, order != kThree);
 
     QCOMPARE(names(w.document->playlist()), order);
     QCOMPARE(table->model()->rowCount(), int(order.size()));
