@@ -21,7 +21,6 @@
 #include "views/ImageRotation.h"
 #include "views/MovieView.h"
 #include "views/Pictures.h"
-#include "views/SliderClicks.h"
 #include "views/SpeedometerView.h"
 
 #include "ui_MyDocument.h"
@@ -229,7 +228,6 @@ void MyDocument::connectWindow()
 
     ui.movieView->setPlaceholderText(QStringLiteral("Choose a movie in the playlist, or drop movie files here."));
     ui.movieSlider->setRange(0, 0);
-    views::jumpToClicks(ui.movieSlider);
     connect(ui.movieSlider, &QSlider::valueChanged, this, [this](int value) {
         if (!mUpdatingSlider)
             setSelectedMovieCurrentTime(value / 1000.0);

@@ -352,20 +352,22 @@ void WindowControlsTest::fullScreenByKeyAndDoubleClick()
 {
     Window w;
     QVERIFY(w.show());
+    QWidget* picture = w.ui().movieView;
+    const auto fullScreen = [&] { return picture->window() != w.window() && picture->window()->isFullScreen(); };
     QVERIFY(w.key(nullptr, Qt::Key_F11));
-    QTRY_VERIFY(w.window()->isFullScreen());
-    QVERIFY(!w.ui().fileListBox->isVisible());
-    QVERIFY(w.key(nullptr, Qt::Key_Escape));
-    QTRY_VERIFY(!w.window()->isFullScreen());
-    QVERIFY(w.ui().fileListBox->isVisible());
+    QTRY_VERIFY(fullScreen());
+    QWidget* screen = picture->window();
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    QTest::keyClick(screen, Qt::Key_Escape);
+    QTRY_COMPARE(picture->window(), w.window());
 
-    QTest::mouseDClick(w.ui().movieView, Qt::LeftButton, Qt::NoModifier, w.ui().movieView->rect().center());
-    QTRY_VERIFY(w.window()->isFullScreen());
-    QTest::mouseDClick(w.ui().movieView, Qt::LeftButton, Qt::NoModifier, w.ui().movieView->rect().center());
-    QTRY_VERIFY(!w.window()->isFullScreen());
+    QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
+    QTRY_VERIFY(fullScreen());
+    QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
+    QTRY_COMPARE(picture->window(), w.window());
     // Out of full screen Escape is the focused control's: it changes nothing here.
     QVERIFY(w.key(w.ui().fileListTableView, Qt::Key_Escape));
-    QVERIFY(!w.window()->isFullScreen());
+    QCOMPARE(picture->window(), w.window());
 }
 
 void WindowControlsTest::clickOnThePositionSliderJumpsThere()
