@@ -1,6 +1,5 @@
 #include "document/MyDocument.h"
 
-#include "document/CaptureFiles.h"
 #include "document/ControlNames.h"
 #include "document/DocumentWindow.h"
 #include "document/FileInfo.h"
@@ -12,6 +11,8 @@
 #include "document/PlaylistModel.h"
 #include "document/WindowLayout.h"
 #include "document/WindowStyle.h"
+#include "export/FrameExport.h"
+#include "export/SafeFileWrite.h"
 #include "map/MapBridge.h"
 #include "map/MapPlan.h"
 #include "playback/LocalMovieFile.h"
@@ -35,7 +36,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QImageWriter>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -118,7 +118,7 @@ QString MyDocument::capturesFolder()
 
 QString MyDocument::capturePath() const
 {
-    return nextCapturePath(capturesFolder());
+    return exporting::nextFreeName(capturesFolder(), QStringLiteral("capture"), QStringLiteral("tiff"));
 }
 
 // ---------------------------------------------------------------- set-up
@@ -198,6 +198,13 @@ void MyDocument::connectWindow()
     table->viewport()->installEventFilter(this);
     table->installEventFilter(this);
     ui.movieView->installEventFilter(this);
+    // Over the black of a movie without a picture (a sound file), a word that says so.
+    mNoPicture = new QLabel(QStringLiteral("no picture"), ui.movieView);
+    mNoPicture->setObjectName(QStringLiteral("noPictureLabel"));
+    mNoPicture->setAlignment(Qt::AlignCenter);
+    mNoPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mNoPicture->setStyleSheet(QStringLiteral("color: #8c949e; background: transparent; font-size: 15px;"));
+    mNoPicture->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideMiddle);
@@ -590,6 +597,8 @@ bool MyDocument::eventFilter(QObject* watched, QEvent* event)
         toggleFullscreen();
         return true;
     }
+    if (watched == mUi->movieView && event->type() == QEvent::Resize)
+        mNoPicture->setGeometry(mUi->movieView->rect());
     if (watched == table && event->type() == QEvent::KeyPress) {
         // A table's Home and End go along the row; in the playlist they go to its ends.
         auto* key = static_cast<QKeyEvent*>(event);
@@ -743,6 +752,7 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
         connect(movie, &playback::Movie::loadStateChanged, this, &MyDocument::handleLoadStateChanged);
         connect(movie, &playback::Movie::didEnd, this, &MyDocument::movieDidEnd);
         connect(movie, &playback::Movie::openFailed, this, &MyDocument::movieOpenFailed);
+        connect(movie, &playback::Movie::hasVideoChanged, this, &MyDocument::showWhetherThereIsAPicture);
         if (!mCheckMovieTimeTimer) {
             mCheckMovieTimeTimer = new QTimer(this);
             mCheckMovieTimeTimer->setInterval(kTickIntervalMs);
@@ -778,7 +788,17 @@ void MyDocument::setSelectedMovie(playback::Movie* movie)
     mSelectedMovie = movie;
     if (auto* view = movieView())
         view->setMovie(movie);
+    showWhetherThereIsAPicture();
     emit selectedMovieChanged();
+}
+
+void MyDocument::showWhetherThereIsAPicture()
+{
+    const bool none = mSelectedMovie && mSelectedMovie->hasVideo() == false;
+    mNoPicture->setGeometry(mUi->movieView->rect());
+    mNoPicture->setVisible(none);
+    if (none)
+        mNoPicture->raise();
 }
 
 void MyDocument::closeSelectedMovie()
@@ -1110,34 +1130,17 @@ void MyDocument::saveCapture(const QImage& frame)
         showCaptureStatus(QStringLiteral("There is no picture to capture."), {});
         return;
     }
+    // The first capture keeps the described name; later ones take the next free number.
+    const QString path = capturePath();
     QString error;
-    // The name is taken only by creating the file: a capture never replaces a file that
-    // appeared meanwhile, it takes the next number.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = nextCapturePath(folder);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-                continue;
-            error = file.errorString();
-            break;
-        }
-        QImageWriter writer(&file, "tiff");
-        if (!writer.write(frame) || !file.flush()) {
-            error = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
-            file.remove();
-            break;
-        }
-        file.close();
-        mLastCapturePath = path;
-        showCaptureStatus(QStringLiteral("Saved %1 in %2").arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(folder)),
-                          folder);
+    if (!exporting::saveFrame(frame, path, std::nullopt, &error)) {
+        showCaptureStatus(QStringLiteral("The capture could not be saved in %1: %2").arg(QDir::toNativeSeparators(folder), error),
+                          {});
         return;
     }
-    if (error.isEmpty())
-        error = QStringLiteral("no free name");
-    showCaptureStatus(QStringLiteral("The capture could not be saved in %1: %2.").arg(QDir::toNativeSeparators(folder), error),
-                      {});
+    mLastCapturePath = path;
+    showCaptureStatus(QStringLiteral("Saved %1 in %2").arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(folder)),
+                      folder);
 }
 
 void MyDocument::showCaptureStatus(const QString& text, const QString& folder)

@@ -243,6 +243,7 @@ private:
     void stopRewindAtStart();
     void showMuted(bool muted);
     void showCaptureStatus(const QString& text, const QString& folder);
+    void showWhetherThereIsAPicture();
     QList<int> selectedRows() const;
     playback::Movie* makeMovie(const QUrl& url);
 
@@ -280,6 +281,7 @@ private:
 
     QShortcut* mLeaveFullScreen = nullptr;
     QLabel* mCaptureStatus = nullptr;
+    QLabel* mNoPicture = nullptr;
     QToolButton* mOpenCaptureFolder = nullptr;
     QString mLastCapturePath;
     std::function<void(const QUrl&)> mFolderOpener;

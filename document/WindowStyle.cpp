@@ -2,11 +2,15 @@
 
 #include "ui_MyDocument.h"
 
+#include <QFont>
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tvx::document {
 
@@ -57,9 +61,32 @@ void drawGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor
     } else if (name == "stop") {
         p.drawRoundedRect(sub(0.27, 0.27, 0.46, 0.46), s * 0.05, s * 0.05);
     } else if (name == "back5" || name == "forward5") {
+        // A jump of five seconds: a circling arrow round a 5, not the bar and triangle that
+        // players use for another movie.
         const bool right = name == "forward5";
-        p.drawPath(triangle(sub(right ? 0.22 : 0.36, 0.26, 0.42, 0.48), right));
-        p.drawRect(sub(right ? 0.66 : 0.22, 0.26, 0.1, 0.48));
+        const QRectF ring = sub(0.1, 0.12, 0.8, 0.8);
+        QPen arc(color, std::max(1.2, s * 0.08), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+        p.setPen(arc);
+        p.setBrush(Qt::NoBrush);
+        // Round from one side of the top to the other, the way of the jump; the gap at the
+        // top holds the arrow's head.
+        p.drawArc(ring, (right ? 60 : 120) * 16, (right ? -300 : 300) * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        const QPointF tip(ring.center().x() + (right ? -0.5 : 0.5) * ring.width() * 0.5, ring.top() + ring.height() * 0.07);
+        QPainterPath head;
+        const double h = s * 0.2;
+        head.moveTo(tip + QPointF(right ? h * 0.55 : -h * 0.55, 0.0));
+        head.lineTo(tip + QPointF(right ? -h * 0.35 : h * 0.35, -h * 0.55));
+        head.lineTo(tip + QPointF(right ? -h * 0.35 : h * 0.35, h * 0.55));
+        head.closeSubpath();
+        p.drawPath(head);
+        QFont font = p.font();
+        font.setBold(true);
+        font.setPixelSize(std::max(6, int(std::lround(s * 0.46))));
+        p.setFont(font);
+        p.setPen(color);
+        p.drawText(ring, Qt::AlignCenter, QStringLiteral("5"));
     } else if (name == "capture") {
         p.drawRoundedRect(sub(0.14, 0.3, 0.72, 0.48), s * 0.07, s * 0.07);
         p.drawRect(sub(0.36, 0.22, 0.28, 0.1));

@@ -50,6 +50,8 @@ public:
     virtual void requestFrameImage(FrameHandler done) = 0;
     // Frames per second of the video; 0 without video.
     virtual double frameRate() const = 0;
+    // Whether the movie has a picture (a sound file has none); empty until it can tell.
+    virtual std::optional<bool> hasVideo() const { return std::nullopt; }
 
 signals:
     void loadStateChanged();
@@ -57,6 +59,8 @@ signals:
     // possibly after the object was made; the owner then treats the open as failed.
     void openFailed(const QString& description);
     void didEnd();
+    // hasVideo now tells.
+    void hasVideoChanged();
 };
 
 } // namespace tvx::playback

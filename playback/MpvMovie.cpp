@@ -27,6 +27,7 @@ enum PropertyId : uint64_t {
     kPropVolume,
     kPropContainerFps,
     kPropEstimatedFps,
+    kPropVideoTrack,
 };
 
 QString describeOpenFailure(const QUrl& url, int error)
@@ -118,6 +119,8 @@ MpvMovie::MpvMovie(const QUrl& url, Output output, QObject* parent)
     mpv_observe_property(mMpv, kPropVolume, "volume", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mMpv, kPropContainerFps, "container-fps", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mMpv, kPropEstimatedFps, "estimated-vf-fps", MPV_FORMAT_DOUBLE);
+    // "auto" while the file loads, then the chosen track's number or "no".
+    mpv_observe_property(mMpv, kPropVideoTrack, "vid", MPV_FORMAT_STRING);
     mpv_set_wakeup_callback(mMpv, &MpvMovie::wakeup, this);
 
     mLoadState = 1000;
@@ -270,6 +273,18 @@ void MpvMovie::handlePropertyChange(const mpv_event& event)
     case kPropEstimatedFps:
         mEstimatedFps = isDouble ? number : 0.0;
         break;
+    case kPropVideoTrack: {
+        const bool isString = property->format == MPV_FORMAT_STRING && property->data;
+        const QByteArray track = isString ? QByteArray(*static_cast<char* const*>(property->data)) : QByteArray();
+        if (track.isEmpty() || track == "auto")
+            break;
+        const bool video = track != "no";
+        if (mHasVideo != video) {
+            mHasVideo = video;
+            emit hasVideoChanged();
+        }
+        break;
+    }
     default:
         break;
     }

@@ -45,6 +45,7 @@ public:
     // with the other events.
     void requestFrameImage(FrameHandler done) override;
     double frameRate() const override;
+    std::optional<bool> hasVideo() const override { return mHasVideo; }
 
     // For MovieView: the handle its render context is made from (null when mpv could
     // not be started), and the notice that a render context now exists.
@@ -84,6 +85,7 @@ private:
     float mVolume = 1.0f;
     double mContainerFps = 0.0;
     double mEstimatedFps = 0.0;
+    std::optional<bool> mHasVideo;
 
     bool mRenderAttached = false;
     bool mFileLoadStarted = false;

@@ -40,6 +40,12 @@ public:
         });
     }
     double frameRate() const override { return fps; }
+    std::optional<bool> hasVideo() const override { return video; }
+    void tellVideo(bool has)
+    {
+        video = has;
+        emit hasVideoChanged();
+    }
 
     // Test side.
     void load(double seconds, int state = kLoadStateLoaded)
@@ -60,6 +66,7 @@ public:
     QImage frame;
     int framesAnswered = 0;
     double fps = 0.0;
+    std::optional<bool> video;
     bool autoplayed = false;
     int seeks = 0;
 

@@ -9,11 +9,22 @@
 
 #include "ui_MyDocument.h"
 
+#include "views/ElidedLabel.h"
+#include "views/MovieView.h"
+
+#include <QAccessible>
+#include <QAbstractSpinBox>
+#include <QDir>
 #include <QDrag>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QStatusBar>
 #include <QMimeData>
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -185,6 +196,10 @@ private slots:
     void transportButtonsSayWhatHappens();
     void rewindStopsAtTheStart();
     void muteGivesBackTheVolume();
+    void capturesAreNumberedAndTheStatusBarSaysWhere();
+    void aSoundFileSaysThereIsNoPicture();
+    void longLocationEndsInAnEllipsis();
+    void everyControlHasItsName();
 };
 
 void WindowControlsTest::draggingARowMovesIt_data()
@@ -505,6 +520,151 @@ void WindowControlsTest::muteGivesBackTheVolume()
     QVERIFY(!mute->isChecked());
     QCOMPARE(volume->value(), 60);
     QCOMPARE(w.movie()->volume(), 0.6f);
+}
+
+void WindowControlsTest::capturesAreNumberedAndTheStatusBarSaysWhere()
+{
+    QDir folder(MyDocument::capturesFolder());
+    for (const QString& name : folder.entryList({"capture_*"}, QDir::AllEntries | QDir::System))
+        QVERIFY(folder.remove(name));
+    Window w;
+    QList<QUrl> opened;
+    w.document->setFolderOpener([&](const QUrl& url) { opened.append(url); });
+    w.setPlaylist({fixturePath("drive10.MOV")});
+    QVERIFY(w.show());
+    FakeMovie* movie = w.playFirst(60.0, 3.0);
+    movie->frame = QImage(32, 18, QImage::Format_RGB32);
+    movie->frame.fill(Qt::red);
+
+    QTest::mouseClick(w.ui().captureButton, Qt::LeftButton);
+    // The frame comes back from the movie a moment later.
+    QLabel* status = nullptr;
+    QTRY_VERIFY((status = w.window()->findChild<QLabel*>(QStringLiteral("captureStatus"))) && status->isVisible());
+    const QString where = QDir::toNativeSeparators(folder.path());
+    QCOMPARE(status->text(), QStringLiteral("Saved capture_1.tiff in %1").arg(where));
+    auto* open = w.window()->findChild<QToolButton*>(QStringLiteral("openCaptureFolderButton"));
+    QVERIFY(open && open->isVisible());
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+
+    // The next one never replaces the first: it takes the next free number.
+    movie->frame.fill(Qt::blue);
+    QTest::mouseClick(w.ui().captureButton, Qt::LeftButton);
+    QTRY_COMPARE(status->text(), QStringLiteral("Saved capture_2.tiff in %1").arg(where));
+    QCOMPARE(QColor(QImage(folder.filePath("capture_1.tiff")).pixel(1, 1)), QColor(Qt::red));
+    QCOMPARE(QColor(QImage(folder.filePath("capture_2.tiff")).pixel(1, 1)), QColor(Qt::blue));
+
+    // A frame that cannot be written says so, and offers no folder.
+    const QString moved = folder.path() + ".moved";
+    QVERIFY(QDir().rename(folder.path(), moved));
+    QVERIFY(QFile(folder.path()).open(QIODevice::WriteOnly));  // a file where the folder was
+    QTest::mouseClick(w.ui().captureButton, Qt::LeftButton);
+    QTRY_VERIFY(status->text().startsWith(QStringLiteral("The capture could not be saved in %1").arg(where)));
+    QVERIFY(!open->isVisible());
+    QVERIFY(QFile::remove(folder.path()));
+    QVERIFY(QDir().rename(moved, folder.path()));
+
+    // A movie without a picture has nothing to capture.
+    movie->frame = QImage();
+    QTest::mouseClick(w.ui().captureButton, Qt::LeftButton);
+    QTRY_COMPARE(status->text(), QStringLiteral("There is no picture to capture."));
+    QCOMPARE(folder.entryList({"capture_*"}, QDir::Files, QDir::Name), (QStringList{"capture_1.tiff", "capture_2.tiff"}));
+}
+
+void WindowControlsTest::aSoundFileSaysThereIsNoPicture()
+{
+    Window w;
+    w.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI")});
+    QVERIFY(w.show());
+    auto* note = w.window()->findChild<QLabel*>(QStringLiteral("noPictureLabel"));
+    QVERIFY(note);
+    QTest::mouseClick(w.ui().fileListTableView->viewport(), Qt::LeftButton, Qt::NoModifier, w.rowCentre(0));
+    QVERIFY(!note->isVisible());  // not known yet
+    w.movie()->tellVideo(false);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("no picture"));
+    QCOMPARE(note->geometry(), w.ui().movieView->rect());
+    // It does not take the double-click that means full screen.
+    QVERIFY(note->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // The next movie has a picture; with none open there is no word either.
+    QTest::mouseClick(w.ui().fileListTableView->viewport(), Qt::LeftButton, Qt::NoModifier, w.rowCentre(1));
+    w.movie()->tellVideo(true);
+    QVERIFY(!note->isVisible());
+    w.movie()->tellVideo(false);
+    QVERIFY(note->isVisible());
+    w.document->setSelectedPlaylistIndexes(PlaylistIndexes{QList<int>{}});
+    QVERIFY(!note->isVisible());
+}
+
+void WindowControlsTest::longLocationEndsInAnEllipsis()
+{
+    QTemporaryDir dir;
+    const QString deep = dir.filePath(QString(120, QLatin1Char('d')) + "/" + QString(60, QLatin1Char('e')));
+    QVERIFY(QDir().mkpath(deep));
+    const QString movie = deep + "/drive.MOV";
+    QVERIFY(QFile::copy(fixturePath("short.MOV"), movie));
+    Window w;
+    w.setPlaylist({movie});
+    QVERIFY(w.show());
+    QTest::mouseClick(w.ui().fileListTableView->viewport(), Qt::LeftButton, Qt::NoModifier, w.rowCentre(0));
+    auto* location = qobject_cast<tvx::views::ElidedLabel*>(w.ui().fileLocation);
+    QVERIFY(location);
+    QCOMPARE(location->text(), movie);  // the whole path, for the tool tip and copying
+    QCOMPARE(location->toolTip(), movie);
+    const QString shown = location->shownText();
+    QVERIFY2(shown.contains(QStringLiteral("…")), qPrintable(shown));
+    QVERIFY(shown.endsWith(QStringLiteral("drive.MOV")) || shown.endsWith(QStringLiteral("MOV")));
+    QVERIFY(location->fontMetrics().horizontalAdvance(shown) <= location->contentsRect().width());
+    // The path never makes the panel, or the window, wider.
+    QVERIFY(location->minimumSizeHint().width() < 40);
+}
+
+void WindowControlsTest::everyControlHasItsName()
+{
+    Window w;
+    QVERIFY(w.show());
+    // A screen reader reads the name through the accessibility interface.
+    const auto nameOf = [](QWidget* widget) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        return face ? face->text(QAccessible::Name) : QString();
+    };
+    QStringList buttonNames;
+    QStringList unnamed;
+    for (QWidget* widget : w.window()->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSlider*>(widget)
+                             || qobject_cast<QAbstractItemView*>(widget) || qobject_cast<QAbstractSpinBox*>(widget);
+        // Parts of other controls (a table's scroll bars, the bar drawn under the position
+        // slider) are not controls of their own.
+        const bool part = widget->testAttribute(Qt::WA_TransparentForMouseEvents)
+                          || qobject_cast<QAbstractScrollArea*>(widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr)
+                          || qobject_cast<QAbstractSpinBox*>(widget->parentWidget());
+        if (!control || part || !widget->isVisibleTo(w.window()))
+            continue;
+        const QString name = nameOf(widget);
+        if (name.isEmpty())
+            unnamed.append(widget->objectName());
+        if (qobject_cast<QAbstractButton*>(widget))
+            buttonNames.append(name);
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+    QStringList distinct = buttonNames;
+    distinct.removeDuplicates();
+    QCOMPARE(distinct.size(), buttonNames.size());
+
+    const struct {
+        QWidget* control;
+        const char* name;
+    } expected[] = {
+        {w.ui().previousButton, "Back 5 seconds"},     {w.ui().rewindButton, "Rewind"},
+        {w.ui().playButton, "Play or pause"},          {w.ui().fastForwardButton, "Fast forward"},
+        {w.ui().nextButton, "Forward 5 seconds"},      {w.ui().stopButton, "Stop"},
+        {w.ui().addItemButton, "Add movies"},          {w.ui().removeItemButton, "Remove the selected movies"},
+        {w.ui().previousItemButton, "Previous movie"}, {w.ui().nextItemButton, "Next movie"},
+        {w.ui().movieSlider, "Position"},              {w.ui().volumeSlider, "Volume"},
+        {w.ui().fileListTableView, "Playlist"},
+    };
+    for (const auto& e : expected)
+        QCOMPARE(nameOf(e.control), QString::fromLatin1(e.name));
 }
 
 TVX_PLAYER_TEST_MAIN(WindowControlsTest)
