@@ -18,6 +18,7 @@
 #include "playback/LocalMovieFile.h"
 #include "playback/MpvMovie.h"
 #include "telemetry/ReaderTable.h"
+#include "views/ElidedLabel.h"
 #include "views/GSensorPlot.h"
 #include "views/ImageRotation.h"
 #include "views/MovieView.h"
@@ -1148,7 +1149,8 @@ void MyDocument::showCaptureStatus(const QString& text, const QString& folder)
     if (!mCaptureStatus) {
         QStatusBar* bar = mWindow->statusBar();
         bar->setSizeGripEnabled(false);
-        mCaptureStatus = new QLabel(bar);
+        // A long folder name is shortened in the middle: it never widens the window.
+        mCaptureStatus = new views::ElidedLabel(bar);
         mCaptureStatus->setObjectName(QStringLiteral("captureStatus"));
         mCaptureStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
         mOpenCaptureFolder = new QToolButton(bar);

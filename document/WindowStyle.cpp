@@ -61,29 +61,29 @@ void drawGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor
     } else if (name == "stop") {
         p.drawRoundedRect(sub(0.27, 0.27, 0.46, 0.46), s * 0.05, s * 0.05);
     } else if (name == "back5" || name == "forward5") {
-        // A jump of five seconds: a circling arrow round a 5, not the bar and triangle that
-        // players use for another movie.
+        // A jump of five seconds: an arrow circling a 5, the way of the jump, not the bar
+        // and triangle that players use for another movie.
         const bool right = name == "forward5";
-        const QRectF ring = sub(0.1, 0.12, 0.8, 0.8);
-        QPen arc(color, std::max(1.2, s * 0.08), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
-        p.setPen(arc);
+        const QRectF ring = sub(0.12, 0.16, 0.76, 0.76);
+        const double radius = ring.width() / 2;
+        p.setPen(QPen(color, std::max(1.4, s * 0.09), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
-        // Round from one side of the top to the other, the way of the jump; the gap at the
-        // top holds the arrow's head.
-        p.drawArc(ring, (right ? 60 : 120) * 16, (right ? -300 : 300) * 16);
+        // Three quarters round from the top; the quarter left open lies ahead of the head.
+        p.drawArc(ring, 90 * 16, (right ? 270 : -270) * 16);
         p.setPen(Qt::NoPen);
         p.setBrush(color);
-        const QPointF tip(ring.center().x() + (right ? -0.5 : 0.5) * ring.width() * 0.5, ring.top() + ring.height() * 0.07);
+        const QPointF top(ring.center().x(), ring.center().y() - radius);
+        const double h = s * 0.34;
+        const double way = right ? 1.0 : -1.0;
         QPainterPath head;
-        const double h = s * 0.2;
-        head.moveTo(tip + QPointF(right ? h * 0.55 : -h * 0.55, 0.0));
-        head.lineTo(tip + QPointF(right ? -h * 0.35 : h * 0.35, -h * 0.55));
-        head.lineTo(tip + QPointF(right ? -h * 0.35 : h * 0.35, h * 0.55));
+        head.moveTo(top + QPointF(way * h * 0.6, 0.0));
+        head.lineTo(top + QPointF(-way * h * 0.3, -h * 0.55));
+        head.lineTo(top + QPointF(-way * h * 0.3, h * 0.55));
         head.closeSubpath();
         p.drawPath(head);
         QFont font = p.font();
         font.setBold(true);
-        font.setPixelSize(std::max(6, int(std::lround(s * 0.46))));
+        font.setPixelSize(std::max(6, int(std::lround(s * 0.44))));
         p.setFont(font);
         p.setPen(color);
         p.drawText(ring, Qt::AlignCenter, QStringLiteral("5"));

@@ -542,6 +542,9 @@ void WindowControlsTest::capturesAreNumberedAndTheStatusBarSaysWhere()
     QTRY_VERIFY((status = w.window()->findChild<QLabel*>(QStringLiteral("captureStatus"))) && status->isVisible());
     const QString where = QDir::toNativeSeparators(folder.path());
     QCOMPARE(status->text(), QStringLiteral("Saved capture_1.tiff in %1").arg(where));
+    // The status bar keeps the window small enough for a 1024x600 screen.
+    const QSize least = w.window()->minimumSizeHint();
+    QVERIFY2(least.width() <= 1024 && least.height() <= 600, qPrintable(QStringLiteral("%1x%2").arg(least.width()).arg(least.height())));
     auto* open = w.window()->findChild<QToolButton*>(QStringLiteral("openCaptureFolderButton"));
     QVERIFY(open && open->isVisible());
     QTest::mouseClick(open, Qt::LeftButton);
