@@ -7,16 +7,20 @@
 namespace tvx::document {
 
 namespace {
-// Played, but no reader of the table takes them.
-const char* const kPlayedWithoutTelemetry = "*.mp4 *.MP4 *.m4v *.mkv *.mpg *.mpeg *.ts *.webm";
+// Played whether or not a reader of the table takes them.
+const char* const kPlayed[] = {"mp4", "MP4", "m4v", "mkv", "mpg", "mpeg", "ts", "webm"};
 } // namespace
 
 QString movieNameFilter()
 {
     QStringList patterns;
-    for (const QString& extension : telemetry::telemetryExtensions())
+    const QStringList read = telemetry::telemetryExtensions();
+    for (const QString& extension : read)
         patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
-    patterns << QString::fromLatin1(kPlayedWithoutTelemetry);
+    // A container that gains a reader is named once, with the readers.
+    for (const char* extension : kPlayed)
+        if (!read.contains(QLatin1String(extension), Qt::CaseInsensitive))
+            patterns << QStringLiteral("*.") + QLatin1String(extension);
     return QStringLiteral("Movies (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
