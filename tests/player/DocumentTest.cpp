@@ -193,8 +193,12 @@ void DocumentTest::setUpGivesColoursDateAndFolder()
     QSettings settings;
     settings.setValue(QStringLiteral("Longitude"), 12.5);
     Harness h;
-    QCOMPARE(h.document->movieWindow()->palette().color(QPalette::Window), QColor::fromRgbF(0.2f, 0.21f, 0.23f));
-    QCOMPARE(h.ui().fileListTableView->palette().color(QPalette::Base), QColor::fromRgbF(0.15f, 0.15f, 0.16f));
+    // Compared as the 8-bit colours a screen shows: the style sheet, once it has polished
+    // the window, holds the same colour written by name.
+    QCOMPARE(h.document->movieWindow()->palette().color(QPalette::Window).rgb(),
+             QColor::fromRgbF(0.2f, 0.21f, 0.23f).rgb());
+    QCOMPARE(h.ui().fileListTableView->palette().color(QPalette::Base).rgb(),
+             QColor::fromRgbF(0.15f, 0.15f, 0.16f).rgb());
     QCOMPARE(h.ui().calendar->date(), QDate::currentDate());
     QVERIFY(QFileInfo(MyDocument::capturesFolder()).isDir());
     QVERIFY(MyDocument::capturesFolder().endsWith(QStringLiteral("/Zoziz Urodaruv")));
