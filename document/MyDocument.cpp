@@ -206,6 +206,7 @@ void MyDocument::connectWindow()
     mNoPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
     mNoPicture->setStyleSheet(QStringLiteral("color: #8c949e; background: transparent; font-size: 15px;"));
     mNoPicture->hide();
+    makeStatusBar();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideMiddle);
@@ -1144,31 +1145,36 @@ void MyDocument::saveCapture(const QImage& frame)
                       folder);
 }
 
+void MyDocument::makeStatusBar()
+{
+    // There from the start, so that the first message moves no control from under the mouse.
+    QStatusBar* bar = mWindow->statusBar();
+    bar->setSizeGripEnabled(false);
+    // A long folder name is shortened in the middle: it never widens the window.
+    mCaptureStatus = new views::ElidedLabel(bar);
+    mCaptureStatus->setObjectName(QStringLiteral("captureStatus"));
+    mCaptureStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    mOpenCaptureFolder = new QToolButton(bar);
+    mOpenCaptureFolder->setObjectName(QStringLiteral("openCaptureFolderButton"));
+    mOpenCaptureFolder->setText(QStringLiteral("Open Folder"));
+    mOpenCaptureFolder->setToolTip(QStringLiteral("Open the folder of the captures"));
+    mOpenCaptureFolder->setAccessibleName(QStringLiteral("Open the folder of the captures"));
+    mOpenCaptureFolder->setFocusPolicy(Qt::NoFocus);
+    mOpenCaptureFolder->setStyleSheet(QStringLiteral("QToolButton { min-height: 0; padding: 0 8px; }"));
+    mOpenCaptureFolder->hide();
+    connect(mOpenCaptureFolder, &QToolButton::clicked, this, [this] {
+        const QUrl url = QUrl::fromLocalFile(mOpenCaptureFolder->property("folder").toString());
+        if (mFolderOpener)
+            mFolderOpener(url);
+        else
+            QDesktopServices::openUrl(url);
+    });
+    bar->addWidget(mCaptureStatus, 1);
+    bar->addPermanentWidget(mOpenCaptureFolder);
+}
+
 void MyDocument::showCaptureStatus(const QString& text, const QString& folder)
 {
-    if (!mCaptureStatus) {
-        QStatusBar* bar = mWindow->statusBar();
-        bar->setSizeGripEnabled(false);
-        // A long folder name is shortened in the middle: it never widens the window.
-        mCaptureStatus = new views::ElidedLabel(bar);
-        mCaptureStatus->setObjectName(QStringLiteral("captureStatus"));
-        mCaptureStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        mOpenCaptureFolder = new QToolButton(bar);
-        mOpenCaptureFolder->setObjectName(QStringLiteral("openCaptureFolderButton"));
-        mOpenCaptureFolder->setText(QStringLiteral("Open Folder"));
-        mOpenCaptureFolder->setToolTip(QStringLiteral("Open the folder of the captures"));
-        mOpenCaptureFolder->setAccessibleName(QStringLiteral("Open the folder of the captures"));
-        mOpenCaptureFolder->setFocusPolicy(Qt::NoFocus);
-        connect(mOpenCaptureFolder, &QToolButton::clicked, this, [this] {
-            const QUrl url = QUrl::fromLocalFile(mOpenCaptureFolder->property("folder").toString());
-            if (mFolderOpener)
-                mFolderOpener(url);
-            else
-                QDesktopServices::openUrl(url);
-        });
-        bar->addWidget(mCaptureStatus, 1);
-        bar->addPermanentWidget(mOpenCaptureFolder);
-    }
     mCaptureStatus->setText(text);
     mCaptureStatus->setToolTip(text);
     mOpenCaptureFolder->setProperty("folder", folder);

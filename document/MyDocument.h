@@ -242,6 +242,7 @@ private:
     bool isAtStart() const;
     void stopRewindAtStart();
     void showMuted(bool muted);
+    void makeStatusBar();
     void showCaptureStatus(const QString& text, const QString& folder);
     void showWhetherThereIsAPicture();
     QList<int> selectedRows() const;

@@ -536,12 +536,16 @@ void WindowControlsTest::capturesAreNumberedAndTheStatusBarSaysWhere()
     movie->frame = QImage(32, 18, QImage::Format_RGB32);
     movie->frame.fill(Qt::red);
 
+    const QPoint buttonAt = w.ui().captureButton->mapTo(w.window(), QPoint(0, 0));
     QTest::mouseClick(w.ui().captureButton, Qt::LeftButton);
     // The frame comes back from the movie a moment later.
-    QLabel* status = nullptr;
-    QTRY_VERIFY((status = w.window()->findChild<QLabel*>(QStringLiteral("captureStatus"))) && status->isVisible());
+    auto* status = w.window()->findChild<QLabel*>(QStringLiteral("captureStatus"));
+    QVERIFY(status && status->isVisible());
     const QString where = QDir::toNativeSeparators(folder.path());
-    QCOMPARE(status->text(), QStringLiteral("Saved capture_1.tiff in %1").arg(where));
+    QTRY_COMPARE(status->text(), QStringLiteral("Saved capture_1.tiff in %1").arg(where));
+    // The status bar was there before: nothing moved from under the mouse when it spoke.
+    QCoreApplication::processEvents();
+    QCOMPARE(w.ui().captureButton->mapTo(w.window(), QPoint(0, 0)), buttonAt);
     // The status bar keeps the window small enough for a 1024x600 screen.
     const QSize least = w.window()->minimumSizeHint();
     QVERIFY2(least.width() <= 1024 && least.height() <= 600, qPrintable(QStringLiteral("%1x%2").arg(least.width()).arg(least.height())));
