@@ -80,6 +80,30 @@ void clickRow(QTableView* table, int row)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
 
+// One second of silence as a WAV file: sound and no picture.
+bool writeSilence(const QString& path)
+{
+    const quint32 rate = 8000, bytes = rate * 2;
+    QByteArray data;
+    const auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) data.append(char((v >> (8 * i)) & 0xff)); };
+    const auto u16 = [&](quint16 v) { data.append(char(v & 0xff)); data.append(char(v >> 8)); };
+    data.append("RIFF");
+    u32(36 + bytes);
+    data.append("WAVEfmt ");
+    u32(16);
+    u16(1);         // PCM
+    u16(1);         // mono
+    u32(rate);
+    u32(rate * 2);  // bytes a second
+    u16(2);
+    u16(16);
+    data.append("data");
+    u32(bytes);
+    data.append(QByteArray(int(bytes), '\0'));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
 } // namespace
 
 class PlayerMovieTest : public QObject {
@@ -95,6 +119,8 @@ private slots:
     void commandLineMoviesStartOneDocument();
     void onlyLocalFilesReachThePlayer_data();
     void onlyLocalFilesReachThePlayer();
+    void aSoundFileSaysNoPicture();
+    void rewindStopsAtTheStart();
 };
 
 void PlayerMovieTest::failedOpensArePresented_data()
@@ -319,6 +345,45 @@ void PlayerMovieTest::onlyLocalFilesReachThePlayer()
         (void)QTest::qWaitFor([&] { return server.requests > 0; }, 1500);
     }
     QCOMPARE(server.requests, 0);
+}
+
+void PlayerMovieTest::aSoundFileSaysNoPicture()
+{
+    QTemporaryDir dir;
+    const QString sound = dir.filePath("sound.wav");
+    QVERIFY(writeSilence(sound));
+    auto document = documentWith({fixturePath("drive10.MOV"), sound});
+    QVERIFY(QTest::qWaitForWindowExposed(document->movieWindow()));
+    auto* note = document->movieWindow()->findChild<QLabel*>(QStringLiteral("noPictureLabel"));
+    QVERIFY(note);
+    QTableView* table = document->ui()->fileListTableView;
+    clickRow(table, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(note->isVisible(), 10000);
+    QCOMPARE(document->selectedMovie()->hasVideo(), std::optional<bool>(false));
+    clickRow(table, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(document->selectedMovie()->hasVideo() == std::optional<bool>(true), 10000);
+    QVERIFY(!note->isVisible());
+}
+
+void PlayerMovieTest::rewindStopsAtTheStart()
+{
+    auto document = documentWith({fixturePath("drive10.MOV")});
+    QVERIFY(QTest::qWaitForWindowExposed(document->movieWindow()));
+    document->setSelectedPlaylistIndexes(row(0));
+    QTRY_VERIFY_WITH_TIMEOUT(document->selectedMovieDuration() > 0.0, 10000);
+    document->setSelectedMovieCurrentTime(2.0);
+    QTRY_VERIFY_WITH_TIMEOUT(document->selectedMovie()->currentTime().value_or(0.0) >= 2.0, 10000);
+    QTest::mouseClick(document->ui()->rewindButton, Qt::LeftButton);
+    QCOMPARE(document->selectedMovie()->rate(), -2.5f);
+    // Back at the start the movie pauses, and the transport shows it.
+    QTRY_VERIFY_WITH_TIMEOUT(!document->selectedMovieIsPlaying(), 15000);
+    QVERIFY(document->selectedMovie()->currentTime().value_or(1.0) <= MyDocument::kStartTolerance);
+    QCOMPARE(document->selectedMovie()->rate(), 0.0f);
+    QVERIFY(!document->ui()->rewindButton->isChecked());
+    QVERIFY(!document->ui()->playButton->isChecked());
+    // Played again from there, it goes forward.
+    QTest::mouseClick(document->ui()->playButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(document->selectedMovie()->currentTime().value_or(0.0) > 0.5, 10000);
 }
 
 TVX_PLAYER_TEST_MAIN(PlayerMovieTest)
