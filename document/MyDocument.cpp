@@ -97,6 +97,9 @@ MyDocument::~MyDocument()
             view->setMovie(nullptr);
         delete mSelectedMovie.data();
     }
+    // Whatever goes next may take the window's native windows with it.
+    if (auto* view = movieView())
+        view->releaseVideoWindow();
     mPlot.reset();
     mMap.reset();
     delete mWindow.data();

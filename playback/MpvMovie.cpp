@@ -9,6 +9,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <cmath>
 
 namespace tvx::playback {
@@ -28,6 +33,77 @@ enum PropertyId : uint64_t {
     kPropContainerFps,
     kPropEstimatedFps,
     kPropVideoTrack,
+    kPropVoConfigured,
+    kPropDecoderDrops,
+    kPropOutputDrops,
+};
+
+// mpv_terminate_destroy waits until mpv's core and video output have shut down, a fifth
+// of a second and more: each handle is let go on a thread of its own. A native window
+// mpv draws in must outlive that (mpv's X11 output ends the process on an error about a
+// window already gone), so its owner can wait for the handles that used it. Threads
+// still running at exit are waited for then.
+class HandleReaper {
+public:
+    static HandleReaper& instance()
+    {
+        static HandleReaper reaper;
+        return reaper;
+    }
+
+    void destroy(mpv_handle* handle, quintptr window)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        joinFinished();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        mWorkers.push_back({std::thread([handle, done] {
+                                mpv_terminate_destroy(handle);
+                                done->store(true);
+                            }),
+                            done, window});
+    }
+
+    void waitForWindow(quintptr window)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (auto it = mWorkers.begin(); it != mWorkers.end();) {
+            if (it->window == window || it->done->load()) {
+                it->thread.join();
+                it = mWorkers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    ~HandleReaper()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (Worker& worker : mWorkers)
+            worker.thread.join();
+    }
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+        quintptr window = 0;
+    };
+
+    void joinFinished()
+    {
+        for (auto it = mWorkers.begin(); it != mWorkers.end();) {
+            if (it->done->load()) {
+                it->thread.join();
+                it = mWorkers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    std::mutex mMutex;
+    std::vector<Worker> mWorkers;
 };
 
 QString describeOpenFailure(const QUrl& url, int error)
@@ -106,6 +182,9 @@ MpvMovie::MpvMovie(const QUrl& url, Output output, QObject* parent)
     mpv_set_option_string(mMpv, "stream-lavf-o", "protocol_whitelist=file");
     mpv_set_option_string(mMpv, "demuxer-lavf-o", "protocol_whitelist=file");
     mpv_set_option_string(mMpv, "load-unsafe-playlists", "no");
+    // A window of mpv's own inside the view leaves the mouse and keys to the view.
+    mpv_set_option_string(mMpv, "input-cursor", "no");
+    mpv_set_option_string(mMpv, "cursor-autohide", "no");
     if (mpv_initialize(mMpv) < 0) {
         mpv_terminate_destroy(mMpv);
         mMpv = nullptr;
@@ -121,6 +200,9 @@ MpvMovie::MpvMovie(const QUrl& url, Output output, QObject* parent)
     mpv_observe_property(mMpv, kPropEstimatedFps, "estimated-vf-fps", MPV_FORMAT_DOUBLE);
     // "auto" while the file loads, then the chosen track's number or "no".
     mpv_observe_property(mMpv, kPropVideoTrack, "vid", MPV_FORMAT_STRING);
+    mpv_observe_property(mMpv, kPropVoConfigured, "vo-configured", MPV_FORMAT_FLAG);
+    mpv_observe_property(mMpv, kPropDecoderDrops, "decoder-frame-drop-count", MPV_FORMAT_INT64);
+    mpv_observe_property(mMpv, kPropOutputDrops, "frame-drop-count", MPV_FORMAT_INT64);
     mpv_set_wakeup_callback(mMpv, &MpvMovie::wakeup, this);
 
     mLoadState = 1000;
@@ -145,7 +227,7 @@ MpvMovie::~MpvMovie()
     // Once this returns mpv runs no more wakeup callbacks for this object.
     mpv_set_wakeup_callback(mMpv, nullptr, nullptr);
     emit aboutToDestroyHandle();
-    mpv_terminate_destroy(mMpv);
+    HandleReaper::instance().destroy(mMpv, mWindow);
     mMpv = nullptr;
 }
 
@@ -182,6 +264,36 @@ void MpvMovie::renderContextAttached()
     if (!mFileLoadStarted)
         startLoading();
 }
+void MpvMovie::showInWindow(quintptr windowId, const QByteArray& videoOutput)
+{
+    if (!mMpv || mFileLoadStarted)
+        return;
+    // Options of a handle that has no video output yet: mpv takes them at once.
+    const QByteArray window = QByteArray::number(qulonglong(windowId));
+    mpv_set_property_string(mMpv, "wid", window.constData());
+    mpv_set_property_string(mMpv, "vo", videoOutput.constData());
+    mWindow = windowId;
+    mRenderAttached = true;
+    startLoading();
+}
+
+void MpvMovie::releaseWindow()
+{
+    if (!mMpv || !mWindow)
+        return;
+    // The window goes now: mpv must be done with it first, so this one waits.
+    mpv_set_wakeup_callback(mMpv, nullptr, nullptr);
+    emit aboutToDestroyHandle();
+    mpv_terminate_destroy(mMpv);
+    mMpv = nullptr;
+    mWindow = 0;
+}
+
+void MpvMovie::waitForWindowReleased(quintptr windowId)
+{
+    HandleReaper::instance().waitForWindow(windowId);
+}
+
 void MpvMovie::drainEventsQueued()
 {
     QPointer<MpvMovie> self(this);
@@ -198,6 +310,11 @@ void MpvMovie::handleEvent(const mpv_event& event)
     switch (event.event_id) {
     case MPV_EVENT_PROPERTY_CHANGE:
         handlePropertyChange(event);
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        // The first frame after the start (or a seek) is out.
+        mPlaybackStarted = true;
+        startShowingFrames();
         break;
     case MPV_EVENT_COMMAND_REPLY:
         answerFrameRequest(event.reply_userdata, event);
@@ -244,8 +361,13 @@ void MpvMovie::handlePropertyChange(const mpv_event& event)
         break;
     case kPropTimePos:
         // While a seek is under way mpv has no position: keep the last one.
-        if (isDouble && std::isfinite(number))
+        if (isDouble && std::isfinite(number)) {
+            const bool moved = number != mTime;
             mTime = std::max(0.0, number);
+            // The position moves with each new frame on the screen.
+            if (moved && mShowingFrames)
+                emit frameShown();
+        }
         break;
     case kPropEofReached:
         if (!isFlag)
@@ -285,9 +407,33 @@ void MpvMovie::handlePropertyChange(const mpv_event& event)
         }
         break;
     }
+    case kPropVoConfigured:
+        // Told in no fixed order with the start of the playback.
+        mVideoOutputConfigured = flag;
+        if (flag)
+            startShowingFrames();
+        else
+            mShowingFrames = false;
+        break;
+    case kPropDecoderDrops:
+    case kPropOutputDrops: {
+        const qint64 count = property->format == MPV_FORMAT_INT64 && property->data
+                                 ? *static_cast<const int64_t*>(property->data)
+                                 : 0;
+        (event.reply_userdata == kPropDecoderDrops ? mDecoderDrops : mOutputDrops) = count;
+        break;
+    }
     default:
         break;
     }
+}
+
+void MpvMovie::startShowingFrames()
+{
+    if (mShowingFrames || !mPlaybackStarted || !mVideoOutputConfigured)
+        return;
+    mShowingFrames = true;
+    emit frameShown();
 }
 
 void MpvMovie::failOpen(const QString& description)

@@ -2,7 +2,9 @@
 // A Movie played by libmpv. The handle's events arrive through the wakeup callback,
 // which only posts a queued call; that call drains the event queue on the GUI thread
 // and turns mpv's properties into the Movie's load states, times and notices.
-// Pictures are drawn by MovieView through the render API (vo=libmpv).
+// Pictures are drawn by mpv's own video output into a native window of MovieView's, or
+// by MovieView through the render API (vo=libmpv). A movie that goes hands its handle to
+// a thread that waits for mpv's teardown, so the GUI thread never waits for it.
 
 #include "playback/Movie.h"
 
@@ -51,11 +53,25 @@ public:
     // not be started), and the notice that a render context now exists.
     mpv_handle* handle() const { return mMpv; }
     void renderContextAttached();
+    // For MovieView: mpv's video output `videoOutput` ("x11", "gpu") draws into the native
+    // window `windowId`; loading starts then.
+    void showInWindow(quintptr windowId, const QByteArray& videoOutput);
+    // For MovieView, whose window is about to go: mpv stops at once (the movie plays no
+    // more), waiting here until it no longer uses the window.
+    void releaseWindow();
+    // Waits until the handles of movies already gone no longer use the window.
+    static void waitForWindowReleased(quintptr windowId);
+
+    // Frames mpv dropped so far, in the decoder and at the output.
+    qint64 droppedFrames() const { return mDecoderDrops + mOutputDrops; }
 
 signals:
     // Sent from the destructor, before the handle goes: a render context made from it
     // must be freed in the slot (connected directly).
     void aboutToDestroyHandle();
+    // A new frame of the video is on its way to the screen: the first once the playback
+    // has started, then each one after.
+    void frameShown();
 
 private:
     static void wakeup(void* context);
@@ -64,6 +80,7 @@ private:
     void handleEvent(const mpv_event& event);
     void handlePropertyChange(const mpv_event& event);
     void failOpen(const QString& description);
+    void startShowingFrames();
     void setLoadState(int state);
     void applyDirection(bool backward);
     void setPropertyAsync(const char* name, const char* value);
@@ -86,6 +103,13 @@ private:
     double mContainerFps = 0.0;
     double mEstimatedFps = 0.0;
     std::optional<bool> mHasVideo;
+
+    quintptr mWindow = 0;
+    bool mVideoOutputConfigured = false;
+    bool mPlaybackStarted = false;
+    bool mShowingFrames = false;
+    qint64 mDecoderDrops = 0;
+    qint64 mOutputDrops = 0;
 
     bool mRenderAttached = false;
     bool mFileLoadStarted = false;

@@ -1,38 +1,75 @@
 #include "views/MovieView.h"
 
 #include "playback/MpvMovie.h"
+#include "views/MovieGlSurface.h"
 
-#include <mpv/render_gl.h>
-
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
+#include <QEvent>
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
 #include <QPainter>
+#include <QScreen>
 
 namespace tvx::views {
 
 namespace {
 
-void* getProcAddress(void*, const char* name)
-{
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    return context ? reinterpret_cast<void*>(context->getProcAddress(name)) : nullptr;
-}
+// The window mpv's video output fills with a window of its own. Qt never paints or
+// flushes it (the top-level may be composed in OpenGL, which a raster child window cannot
+// take): until mpv's window covers it, the black view beneath shows through.
+class NativeSurface : public QWidget {
+public:
+    explicit NativeSurface(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_DontCreateNativeAncestors);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
 
 } // namespace
 
-MovieView::MovieView(QWidget* parent) : QOpenGLWidget(parent)
+MovieView::MovieView(QWidget* parent) : QWidget(parent), mOutput(views::videoOutput())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(160, 90);
-    connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
-        if (mRender)
-            mpv_render_context_report_swap(mRender);
-    });
 }
 
 MovieView::~MovieView()
 {
-    freeRenderContext();
+    releaseVideoWindow();
+    setMovie(nullptr);
+}
+
+void MovieView::releaseVideoWindow()
+{
+    if (!mNativeSurface || !mNativeSurface->testAttribute(Qt::WA_WState_Created))
+        return;
+    // mpv must be done with the native window before it goes, also for movies shown
+    // before that are still there: its X11 output ends the process on an error about a
+    // window already destroyed.
+    for (const QPointer<playback::MpvMovie>& user : std::as_const(mWindowUsers))
+        if (user)
+            user->releaseWindow();
+    mWindowUsers.clear();
+    playback::MpvMovie::waitForWindowReleased(quintptr(mNativeSurface->winId()));
+}
+
+bool MovieView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt makes a native window anew in a few cases (its top-level made again): the old
+    // one must be let go first, even if the movie stops.
+    if (mNativeSurface && watched == mNativeSurface->windowHandle() && event->type() == QEvent::PlatformSurface
+        && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
+               == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+        releaseVideoWindow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MovieView::setPlaceholderText(const QString& text)
@@ -46,111 +83,95 @@ playback::Movie* MovieView::movie() const
     return mMovie.data();
 }
 
+QWidget* MovieView::surface() const
+{
+    return mNativeSurface ? mNativeSurface : static_cast<QWidget*>(mGlSurface);
+}
+
 void MovieView::setMovie(playback::Movie* movie)
 {
     if (movie == mMovie.data() && (mMovie || !mMpvMovie))
         return;
-    freeRenderContext();
+    if (mGlSurface)
+        mGlSurface->setMovie(nullptr);
     if (mMovie)
         disconnect(mMovie, nullptr, this, nullptr);
     mMovie = movie;
     mMpvMovie = qobject_cast<playback::MpvMovie*>(movie);
     mFramesDrawn = 0;
-    if (mMpvMovie) {
-        // The handle goes with the movie; the render context made from it must go first.
+    if (mMpvMovie && mMpvMovie->handle()) {
         connect(mMpvMovie, &playback::MpvMovie::aboutToDestroyHandle, this, &MovieView::releaseMovieHandle,
                 Qt::DirectConnection);
-        if (mGlReady)
-            createRenderContext();
+        if (mOutput == VideoOutput::OpenGl) {
+            if (!mGlSurface) {
+                mGlSurface = new MovieGlSurface(this);
+                mGlSurface->setGeometry(rect());
+                connect(mGlSurface, &MovieGlSurface::frameDrawn, this, &MovieView::frameShown);
+            }
+            mGlSurface->show();
+            mGlSurface->setMovie(mMpvMovie);
+        } else {
+            if (!mNativeSurface) {
+                mNativeSurface = new NativeSurface(this);
+                mNativeSurface->setGeometry(rect());
+                mNativeSurface->winId();
+                mNativeSurface->windowHandle()->installEventFilter(this);
+            }
+            mNativeSurface->show();
+            connect(mMpvMovie, &playback::MpvMovie::frameShown, this, &MovieView::frameShown);
+            mMpvMovie->showInWindow(quintptr(mNativeSurface->winId()), videoOutputName(mOutput));
+            mWindowUsers.removeAll(nullptr);
+            mWindowUsers.append(mMpvMovie);
+        }
+    } else if (QWidget* shown = surface()) {
+        shown->hide();
     }
     update();
 }
 
-void MovieView::initializeGL()
+void MovieView::frameShown()
 {
-    mGlReady = true;
-    // The widget's context can be replaced (a move to another screen): mpv's objects live
-    // in the old one and go with it; initializeGL then makes them anew.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MovieView::freeRenderContext,
-            Qt::DirectConnection);
-    if (mMpvMovie && !mRender)
-        createRenderContext();
-}
-
-void MovieView::createRenderContext()
-{
-    if (!mMpvMovie || !mMpvMovie->handle() || mRender)
-        return;
-    makeCurrent();
-    mpv_opengl_init_params glInit{&getProcAddress, nullptr};
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
-        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (mpv_render_context_create(&mRender, mMpvMovie->handle(), params) < 0) {
-        mRender = nullptr;
-        doneCurrent();
-        return;
-    }
-    mpv_render_context_set_update_callback(mRender, &MovieView::onRenderUpdate, this);
-    doneCurrent();
-    mMpvMovie->renderContextAttached();
-}
-
-void MovieView::freeRenderContext()
-{
-    if (!mRender)
-        return;
-    // After this returns mpv calls no more update callbacks for this view.
-    makeCurrent();
-    mpv_render_context_free(mRender);
-    mRender = nullptr;
-    doneCurrent();
+    if (++mFramesDrawn == 1)
+        emit firstFrameDrawn();
 }
 
 void MovieView::releaseMovieHandle()
 {
-    freeRenderContext();
+    // The handle is about to go: a render context made from it goes first. mpv's own
+    // window in the native surface goes with the handle.
+    if (mGlSurface)
+        mGlSurface->setMovie(nullptr);
     mMpvMovie = nullptr;
+    update();
 }
 
-void MovieView::onRenderUpdate(void* context)
+void MovieView::resizeEvent(QResizeEvent*)
 {
-    // Any thread: only ask the GUI thread to repaint.
-    auto* view = static_cast<MovieView*>(context);
-    QMetaObject::invokeMethod(view, [view] { view->update(); }, Qt::QueuedConnection);
+    // mpv follows the size of the window it draws in.
+    if (QWidget* shown = surface())
+        shown->setGeometry(rect());
 }
 
-void MovieView::paintGL()
+void MovieView::paintEvent(QPaintEvent*)
 {
-    const qreal ratio = devicePixelRatioF();
-    const int width = int(this->width() * ratio);
-    const int height = int(this->height() * ratio);
-    if (!mRender) {
-        QOpenGLFunctions* gl = context()->functions();
-        gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-        if (!mMovie && !mPlaceholder.isEmpty()) {
-            QPainter painter(this);
-            painter.setPen(QColor(0x8c, 0x94, 0x9e));
-            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, mPlaceholder);
-        }
-        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!mMovie && !mPlaceholder.isEmpty()) {
+        painter.setPen(QColor(0x8c, 0x94, 0x9e));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, mPlaceholder);
     }
-    const uint64_t flags = mpv_render_context_update(mRender);
-    mpv_opengl_fbo fbo{int(defaultFramebufferObject()), width, height, 0};
-    int flipY = 1;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    mpv_render_context_render(mRender, params);
-    if (flags & MPV_RENDER_UPDATE_FRAME) {
-        if (++mFramesDrawn == 1)
-            emit firstFrameDrawn();
-    }
+}
+
+QImage MovieView::grabPicture()
+{
+    if (mGlSurface && mGlSurface->isVisible())
+        return mGlSurface->grabFramebuffer();
+    // mpv's window is no part of Qt's painting: read it back from the screen.
+    QScreen* shown = screen();
+    if (!shown || !window()->windowHandle())
+        return grab().toImage();
+    const QPoint origin = mapTo(window(), QPoint(0, 0));
+    return shown->grabWindow(window()->winId(), origin.x(), origin.y(), width(), height()).toImage();
 }
 
 } // namespace tvx::views

@@ -1,11 +1,17 @@
 #pragma once
-// Shows the frames of an MpvMovie through mpv's OpenGL render API, keeping the
-// movie's aspect ratio on black. It only draws: the movie is owned elsewhere.
+// Shows the frames of an MpvMovie, keeping the movie's aspect ratio on black. It only
+// draws: the movie is owned elsewhere.
+//
+// Where mpv can draw into a window of its own (X11), the picture goes into a native child
+// window that mpv's own video output fills, so a new frame touches nothing else of the
+// window and the GUI thread takes no part in it. Otherwise an OpenGL child widget draws
+// through mpv's render API (see VideoOutput.h for the choice).
 
-#include <QOpenGLWidget>
+#include "views/VideoOutput.h"
+
+#include <QImage>
 #include <QPointer>
-
-struct mpv_render_context;
+#include <QWidget>
 
 namespace tvx::playback {
 class MpvMovie;
@@ -14,7 +20,9 @@ class Movie;
 
 namespace tvx::views {
 
-class MovieView : public QOpenGLWidget {
+class MovieGlSurface;
+
+class MovieView : public QWidget {
     Q_OBJECT
 public:
     explicit MovieView(QWidget* parent = nullptr);
@@ -28,27 +36,38 @@ public:
     // Shown on black while there is no movie.
     void setPlaceholderText(const QString& text);
 
-    // Number of frames of the current movie drawn so far.
+    // Number of frames of the current movie shown so far.
     int framesDrawn() const { return mFramesDrawn; }
 
+    VideoOutput videoOutput() const { return mOutput; }
+
+    // Stops the movies still drawing into the view's native window, and waits until mpv
+    // no longer uses it: before the window goes.
+    void releaseVideoWindow();
+
+    // The view as it is on the screen now, picture included.
+    QImage grabPicture();
+
 signals:
-    // The first picture of the current movie has been drawn.
+    // The first picture of the current movie is on the screen.
     void firstFrameDrawn();
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createRenderContext();
-    void freeRenderContext();
+    QWidget* surface() const;
+    void frameShown();
     void releaseMovieHandle();
-    static void onRenderUpdate(void* context);
 
+    VideoOutput mOutput;
+    QWidget* mNativeSurface = nullptr;
+    MovieGlSurface* mGlSurface = nullptr;
     QPointer<playback::Movie> mMovie;
     playback::MpvMovie* mMpvMovie = nullptr;
-    mpv_render_context* mRender = nullptr;
-    bool mGlReady = false;
+    QList<QPointer<playback::MpvMovie>> mWindowUsers;
     int mFramesDrawn = 0;
     QString mPlaceholder;
 };

@@ -327,17 +327,21 @@ void MpvMovieTest::rendersIntoTheView()
     QVERIFY(drawn.count() > 0 || drawn.wait(5000));
     QTRY_VERIFY(view.framesDrawn() > 3);
     // The picture reached the widget: it is not all black.
-    const QImage shot = view.grabFramebuffer();
+    const QImage shot = view.grabPicture();
     bool coloured = false;
     for (int y = 0; y < shot.height() && !coloured; y += 7)
         for (int x = 0; x < shot.width() && !coloured; x += 7)
             coloured = qGray(shot.pixel(x, y)) > 40;
     QVERIFY(coloured);
     // Letterboxed: a 4:3 movie in a wider view keeps black bars at the sides.
+    // mpv follows the new size on its own threads, a moment later.
     view.resize(600, 300);
-    QTest::qWait(300);
-    const QImage wide = view.grabFramebuffer();
-    QCOMPARE(qGray(wide.pixel(5, wide.height() / 2)), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QImage wide = view.grabPicture();
+            return wide.width() == 600 && qGray(wide.pixel(5, wide.height() / 2)) == 0;
+        }(),
+        5000);
     // The movie may go before the view.
     movie.reset();
     QTest::qWait(100);
@@ -368,7 +372,7 @@ void MpvMovieTest::keepsDrawingInAnotherWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&second));
     const int before = view->framesDrawn();
     QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > before + 3, 5000);
-    const QImage shot = view->grabFramebuffer();
+    const QImage shot = view->grabPicture();
     bool coloured = false;
     for (int y = 0; y < shot.height() && !coloured; y += 7)
         for (int x = 0; x < shot.width() && !coloured; x += 7)

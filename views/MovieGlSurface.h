@@ -1,0 +1,44 @@
+#pragma once
+// The picture of an MpvMovie drawn through mpv's OpenGL render API, on black, keeping
+// the movie's aspect ratio. Used by MovieView where mpv cannot draw into a window of its
+// own; a QOpenGLWidget makes Qt compose its whole top-level window in OpenGL.
+
+#include <QOpenGLWidget>
+
+struct mpv_render_context;
+
+namespace tvx::playback {
+class MpvMovie;
+}
+
+namespace tvx::views {
+
+class MovieGlSurface : public QOpenGLWidget {
+    Q_OBJECT
+public:
+    explicit MovieGlSurface(QWidget* parent = nullptr);
+    ~MovieGlSurface() override;
+
+    // The movie to draw, or none (black).
+    void setMovie(playback::MpvMovie* movie);
+
+signals:
+    // A new picture of the movie has been drawn.
+    void frameDrawn();
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+
+private:
+    void createRenderContext();
+    void freeRenderContext();
+    void releaseMovieHandle();
+    static void onRenderUpdate(void* context);
+
+    playback::MpvMovie* mMovie = nullptr;
+    mpv_render_context* mRender = nullptr;
+    bool mGlReady = false;
+};
+
+} // namespace tvx::views
