@@ -3,7 +3,6 @@
 // demo drive is shown.
 
 #include "DemoDrive.h"
-#include "OpenBenchmark.h"
 
 #include "document/DocumentController.h"
 #include "document/MyDocument.h"
@@ -29,13 +28,6 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/tvx-player.svg")));
 
     QStringList arguments = QApplication::arguments().mid(1);
-    if (!arguments.isEmpty() && arguments.first() == QLatin1String("--benchmark-open")) {
-        if (arguments.size() != 2) {
-            std::fprintf(stderr, "usage: tvx-player --benchmark-open FILE\n");
-            return 2;
-        }
-        return tvx::app::runOpenBenchmark(arguments.at(1));
-    }
 
     tvx::document::DocumentController controller;
     if (arguments.isEmpty()) {

@@ -3,29 +3,23 @@
 #include "document/MyDocument.h"
 #include "map/MapBridge.h"
 #include "map/MapPlan.h"
+#include "playback/MpvMovie.h"
 #include "views/MovieView.h"
-
-#include "ui_MyDocument.h"
-
-#include <mpv/client.h>
-#include <mpv/render_gl.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QOpenGLContext>
-#include <QOpenGLWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
-namespace tvx::app {
+namespace tvx::bench {
 
 namespace {
 
@@ -56,83 +50,6 @@ double median(std::vector<double> values)
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
-
-// The baseline: one mpv handle with the player's options and a render context of its
-// own, drawing into a plain OpenGL widget of the same size.
-class BareMpvView : public QOpenGLWidget {
-public:
-    ~BareMpvView() override
-    {
-        makeCurrent();
-        if (mRender)
-            mpv_render_context_free(mRender);
-        doneCurrent();
-        if (mMpv)
-            mpv_terminate_destroy(mMpv);
-    }
-
-    void open(const QString& path)
-    {
-        std::setlocale(LC_NUMERIC, "C");
-        mMpv = mpv_create();
-        mpv_set_option_string(mMpv, "vo", "libmpv");
-        mpv_set_option_string(mMpv, "ao", "pipewire,pulse,alsa,null");
-        mpv_set_option_string(mMpv, "keep-open", "yes");
-        mpv_set_option_string(mMpv, "hwdec", "no");
-        mpv_set_option_string(mMpv, "config", "no");
-        mpv_set_option_string(mMpv, "terminal", "no");
-        mpv_initialize(mMpv);
-        makeCurrent();
-        mpv_opengl_init_params glInit{[](void*, const char* name) -> void* {
-                                          QOpenGLContext* context = QOpenGLContext::currentContext();
-                                          return context ? reinterpret_cast<void*>(context->getProcAddress(name))
-                                                         : nullptr;
-                                      },
-                                      nullptr};
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
-            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        mpv_render_context_create(&mRender, mMpv, params);
-        mpv_render_context_set_update_callback(
-            mRender,
-            [](void* context) {
-                auto* view = static_cast<BareMpvView*>(context);
-                QMetaObject::invokeMethod(view, [view] { view->update(); }, Qt::QueuedConnection);
-            },
-            this);
-        doneCurrent();
-        const QByteArray file = path.toUtf8();
-        const char* args[] = {"loadfile", file.constData(), nullptr};
-        mpv_command(mMpv, args);
-    }
-
-    bool framed = false;
-
-protected:
-    void paintGL() override
-    {
-        if (!mRender)
-            return;
-        const uint64_t flags = mpv_render_context_update(mRender);
-        mpv_opengl_fbo fbo{int(defaultFramebufferObject()), int(width() * devicePixelRatioF()),
-                           int(height() * devicePixelRatioF()), 0};
-        int flipY = 1;
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-            {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        mpv_render_context_render(mRender, params);
-        if (flags & MPV_RENDER_UPDATE_FRAME)
-            framed = true;
-    }
-
-private:
-    mpv_handle* mMpv = nullptr;
-    mpv_render_context* mRender = nullptr;
-};
 
 struct PlayerRun {
     QString error;
@@ -192,20 +109,27 @@ PlayerRun measurePlayer(const QString& path, QSize* viewSize)
     return run;
 }
 
+// The baseline: a movie alone, with the player's options, in a movie view of the same
+// size, without the document around it. Its first frame is stamped where the player's is.
 double measureBare(const QString& path, QSize size)
 {
-    BareMpvView view;
+    views::MovieView view;
     view.resize(size);
     view.show();
-    if (!waitFor([&] { return view.isValid(); }))
+    if (!QTest::qWaitForWindowExposed(&view))
         return -1.0;
     waitFor([] { return false; }, 100);
+    bool framed = false;
+    QObject::connect(&view, &views::MovieView::firstFrameDrawn, &view, [&] { framed = true; });
     QElapsedTimer clock;
     clock.start();
-    view.open(path);
-    if (!waitFor([&] { return view.framed; }))
+    playback::MpvMovie movie(QUrl::fromLocalFile(path));
+    view.setMovie(&movie);
+    if (!waitFor([&] { return framed; }))
         return -1.0;
-    return clock.nsecsElapsed() / 1e6;
+    const double ms = clock.nsecsElapsed() / 1e6;
+    view.setMovie(nullptr);
+    return ms;
 }
 
 } // namespace
@@ -251,4 +175,4 @@ int runOpenBenchmark(const QString& path)
     return player > 0.0 && baseline > 0.0 ? 0 : 1;
 }
 
-} // namespace tvx::app
+} // namespace tvx::bench

@@ -1,13 +1,14 @@
 #pragma once
-// tvx-player --benchmark-open FILE: how long a selection of FILE takes to read its
-// telemetry, load the movie, draw its first frame and draw the route, against a bare
-// libmpv handle with its own render context drawing the same file's first frame.
+// open_bench FILE: how long a selection of FILE takes to read its telemetry, load the
+// movie, show its first frame and draw the route, against the same movie alone in a movie
+// view of the same size; both first frames are stamped at the same point (MovieView's
+// firstFrameDrawn).
 
 #include <QString>
 
-namespace tvx::app {
+namespace tvx::bench {
 
 // Prints one JSON object on standard output; returns the process status.
 int runOpenBenchmark(const QString& path);
 
-} // namespace tvx::app
+} // namespace tvx::bench
