@@ -61,6 +61,19 @@ void MovieView::releaseVideoWindow()
     playback::MpvMovie::waitForWindowReleased(quintptr(mNativeSurface->winId()));
 }
 
+bool MovieView::event(QEvent* event)
+{
+    // Moved into another top-level window (full screen), the native window must follow
+    // as a child of the new one's: left a child of the old one, it would go with it.
+    if (event->type() == QEvent::ParentChange && mNativeSurface && mNativeSurface->windowHandle()) {
+        QWidget* host = mNativeSurface->nativeParentWidget();
+        QWindow* hostWindow = host ? host->windowHandle() : nullptr;
+        if (hostWindow && mNativeSurface->windowHandle()->parent() != hostWindow)
+            mNativeSurface->windowHandle()->setParent(hostWindow);
+    }
+    return QWidget::event(event);
+}
+
 bool MovieView::eventFilter(QObject* watched, QEvent* event)
 {
     // Qt makes a native window anew in a few cases (its top-level made again): the old

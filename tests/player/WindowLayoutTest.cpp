@@ -363,8 +363,10 @@ void WindowLayoutTest::fullScreenShowsThePictureWithItsOverlay()
     QVERIFY(inWindow(ui.loadMovieBox).contains(inWindow(ui.movieView)));
     QVERIFY(ui.movieView->isVisible());
     QVERIFY(ui.fileListBox->isVisible() && ui.mapView->isVisible());
-    // The picture is back above the slider, where it was.
+    // The picture is back above the slider, where it was, and still drawn there.
     QVERIFY(inWindow(ui.movieView).bottom() < inWindow(ui.movieSlider).top());
+    const int framesBack = ui.movieView->framesDrawn();
+    QTRY_VERIFY_WITH_TIMEOUT(ui.movieView->framesDrawn() > framesBack + 2, 10000);
 
     // And a second time, from the key of the document window.
     QVERIFY(showAndActivate(window));
