@@ -1005,38 +1005,36 @@ bool MyDocument::isAtStart() const
 void MyDocument::fastForward(QObject*)
 {
     mUi->rewindButton->setChecked(false);
-    // Lit means moving fast: from paused it starts playing, and switched off again it
-    // goes back to playing at the normal rate.
-    if (!mSelectedMovie) {
-        mUi->fastForwardButton->setChecked(false);
-        return;
-    }
-    if (!mUi->fastForwardButton->isChecked()) {
-        if (mSelectedMovieIsPlaying)
-            mSelectedMovie->setRate(1.0f);
-        return;
-    }
-    if (!mSelectedMovieIsPlaying)
-        setSelectedMovieIsPlaying(true);
-    mSelectedMovie->setRate(2.5f);
+    moveFast(mUi->fastForwardButton, 2.5f);
 }
 
 void MyDocument::Rewind(QObject*)
 {
     mUi->fastForwardButton->setChecked(false);
     // At the start there is nothing to rewind: the button stays dark.
-    if (!mSelectedMovie || (mUi->rewindButton->isChecked() && isAtStart())) {
+    if (mUi->rewindButton->isChecked() && isAtStart()) {
         mUi->rewindButton->setChecked(false);
         return;
     }
-    if (!mUi->rewindButton->isChecked()) {
+    moveFast(mUi->rewindButton, -2.5f);
+}
+
+void MyDocument::moveFast(QAbstractButton* button, float rate)
+{
+    // Lit means moving fast: from paused it starts playing, and switched off again it
+    // goes back to playing at the normal rate.
+    if (!mSelectedMovie) {
+        button->setChecked(false);
+        return;
+    }
+    if (!button->isChecked()) {
         if (mSelectedMovieIsPlaying)
             mSelectedMovie->setRate(1.0f);
         return;
     }
     if (!mSelectedMovieIsPlaying)
         setSelectedMovieIsPlaying(true);
-    mSelectedMovie->setRate(-2.5f);
+    mSelectedMovie->setRate(rate);
 }
 
 void MyDocument::stopRewindAtStart()

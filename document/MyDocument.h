@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QKeyEvent;
 class QLabel;
 class QShortcut;
@@ -240,6 +241,7 @@ private:
     void updateSliderRange();
     void setEdited(bool edited);
     bool isAtStart() const;
+    void moveFast(QAbstractButton* button, float rate);
     void stopRewindAtStart();
     void showMuted(bool muted);
     void makeStatusBar();

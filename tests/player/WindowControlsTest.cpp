@@ -106,6 +106,13 @@ struct Window {
         fake->setTime(at);
         return fake;
     }
+    // Clicks the first row, then each of the others with Ctrl held.
+    void clickRows(const QList<int>& rows) const
+    {
+        for (int i = 0; i < rows.size(); ++i)
+            QTest::mouseClick(ui().fileListTableView->viewport(), Qt::LeftButton,
+                              i == 0 ? Qt::NoModifier : Qt::ControlModifier, rowCentre(rows.at(i)));
+    }
     QPoint rowCentre(int row) const
     {
         QTableView* table = ui().fileListTableView;
@@ -234,8 +241,7 @@ void WindowControlsTest::draggingARowMovesIt()
     QVERIFY(w.show());
     QTableView* table = w.ui().fileListTableView;
     QWidget* viewport = table->viewport();
-    for (int i = 0; i < dragged.size(); ++i)
-        QTest::mouseClick(viewport, Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier, w.rowCentre(dragged.at(i)));
+    w.clickRows(dragged);
     QCOMPARE(w.document->selectedPlaylistIndexes(), PlaylistIndexes{dragged});
     FakeMovie* playing = w.movie();
     QVERIFY(playing);
@@ -292,9 +298,7 @@ void WindowControlsTest::moveUpAndDownKeys()
     Window w;
     w.setPlaylist({fixturePath("drive10.MOV"), fixturePath("drive10.AVI"), fixturePath("short.MOV")});
     QVERIFY(w.show());
-    QWidget* viewport = w.ui().fileListTableView->viewport();
-    for (int i = 0; i < selected.size(); ++i)
-        QTest::mouseClick(viewport, Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier, w.rowCentre(selected.at(i)));
+    w.clickRows(selected);
     const double volume = w.document->currentVolume();
     QVERIFY(w.key(w.ui().fileListTableView, key, Qt::AltModifier));
     QCOMPARE(names(w.document->playlist()), order);
