@@ -22,7 +22,9 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName(QStringLiteral("TVX Player"));
     QApplication::setApplicationName(QStringLiteral("tvx-player"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TVX Player"));
+    // Window titles end with it ("city.tvxplaylist — TVX Player Ver.1.0"), so Qt adds no
+    // second program name after them.
+    QApplication::setApplicationDisplayName(QString::fromLatin1(tvx::document::MyDocument::kWindowTitle));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QApplication::setDesktopFileName(QStringLiteral("tvx-player"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/tvx-player.svg")));

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -68,13 +69,51 @@ MyDocument* DocumentController::adopt(MyDocument* document)
     return document;
 }
 
+QString DocumentController::nextUntitledName() const
+{
+    // The lowest number no open untitled playlist uses; the first is plain "Untitled".
+    QSet<QString> taken;
+    for (MyDocument* document : documents())
+        if (document->filePath().isEmpty())
+            taken.insert(document->playlistName());
+    QString name = QStringLiteral("Untitled");
+    for (int n = 2; taken.contains(name); ++n)
+        name = QStringLiteral("Untitled %1").arg(n);
+    return name;
+}
+
 MyDocument* DocumentController::newDocument()
 {
-    return adopt(new MyDocument);
+    auto* document = new MyDocument;
+    document->setUntitledName(nextUntitledName());
+    return adopt(document);
+}
+
+MyDocument* DocumentController::documentForFile(const QString& path) const
+{
+    const QFileInfo wanted(path);
+    const QString canonical = wanted.canonicalFilePath();
+    for (MyDocument* document : documents()) {
+        if (document->filePath().isEmpty())
+            continue;
+        const QFileInfo open(document->filePath());
+        if (canonical.isEmpty() ? open.absoluteFilePath() == wanted.absoluteFilePath()
+                                : open.canonicalFilePath() == canonical)
+            return document;
+    }
+    return nullptr;
 }
 
 MyDocument* DocumentController::openDocument(const QString& path, QString* error)
 {
+    if (MyDocument* open = documentForFile(path)) {
+        // One window per playlist: the one already open comes forward.
+        QWidget* window = open->movieWindow();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return open;
+    }
     auto* document = new MyDocument;
     QString why;
     if (!document->readFromFile(path, &why)) {
@@ -138,8 +177,9 @@ bool DocumentController::saveDocument(MyDocument& document)
 bool DocumentController::saveDocumentAs(MyDocument& document)
 {
     const QString start = document.filePath().isEmpty()
-                              ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                    + QStringLiteral("/Untitled.") + QString::fromLatin1(MyDocument::kFileExtension)
+                              ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
+                                    + document.playlistName() + QLatin1Char('.')
+                                    + QString::fromLatin1(MyDocument::kFileExtension)
                               : document.filePath();
     QString path = QFileDialog::getSaveFileName(document.movieWindow(), QStringLiteral("Save Playlist"), start,
                                                 playlistFilter());
@@ -164,8 +204,7 @@ bool DocumentController::askToSave(MyDocument& document)
         answer = mSaveQuestion(document);
     } else {
         document.movieWindow()->raise();
-        const QString name = document.filePath().isEmpty() ? QStringLiteral("Untitled")
-                                                           : QFileInfo(document.filePath()).fileName();
+        const QString name = document.playlistName();
         const auto button = QMessageBox::question(
             document.movieWindow(), QString::fromLatin1(MyDocument::kDisplayName),
             QStringLiteral("Do you want to save the changes made to the playlist \"%1\"?").arg(name),
@@ -190,34 +229,51 @@ bool DocumentController::closeDocument(MyDocument& document)
     if (mClosing)
         return false;
     mClosing = true;
-    // Closing one document ends the process: every edited playlist is offered first.
-    bool go = askToSave(document);
-    for (MyDocument* other : documents())
-        if (go && other != &document)
-            go = askToSave(*other);
-    if (!go) {
-        mClosing = false;
+    const bool go = askToSave(document);
+    mClosing = false;
+    if (!go)
         return false;
-    }
     // The window closed by the user leaves its arrangement for the next start.
     document.windowLayout()->save();
-    for (MyDocument* each : documents()) {
-        each->setSelectedPlaylistIndexes(PlaylistIndexes{QList<int>{}});
-        each->movieWindow()->hide();
-    }
-    mClosing = false;
-    mExit(0);
+    discard(document);
+    if (documents().isEmpty())
+        mExit(0);
     return true;
+}
+
+void DocumentController::discard(MyDocument& document)
+{
+    document.setSelectedPlaylistIndexes(PlaylistIndexes{QList<int>{}});
+    document.movieWindow()->hide();
+    mDocuments.removeAll(QPointer<MyDocument>(&document));
+    // Not at once: the close may come from the document's own window or menu.
+    document.deleteLater();
 }
 
 void DocumentController::quit()
 {
-    const QList<MyDocument*> all = documents();
-    if (all.isEmpty()) {
-        mExit(0);
+    if (mClosing)
         return;
+    // Every edited playlist is offered before anything closes; a cancel keeps them all.
+    mClosing = true;
+    bool go = true;
+    for (MyDocument* document : documents())
+        if (go)
+            go = askToSave(*document);
+    mClosing = false;
+    if (!go)
+        return;
+    const QList<MyDocument*> all = documents();
+    if (!all.isEmpty()) {
+        MyDocument* active = all.first();
+        for (MyDocument* document : all)
+            if (document->movieWindow()->isActiveWindow())
+                active = document;
+        active->windowLayout()->save();
     }
-    closeDocument(*all.first());
+    for (MyDocument* document : all)
+        discard(*document);
+    mExit(0);
 }
 
 void DocumentController::showError(MyDocument* document, const QString& description)

@@ -1,8 +1,10 @@
 #pragma once
 // The application's documents: each playlist is a document with its own window. It
-// gives every window its File and Edit menus, opens what the command line names, and
-// closes: closing any document ends the process, once every edited playlist has been
-// offered for saving.
+// gives every window its menus, names new playlists (Untitled, Untitled 2, ...), opens
+// what the command line names (a playlist that is open already comes forward instead of
+// opening twice) and closes: closing a window closes that document only, after offering
+// to save it; the process ends when the last one has closed. Quitting offers every
+// edited playlist first.
 
 #include <QList>
 #include <QObject>
@@ -41,8 +43,11 @@ public:
 
     bool saveDocument(MyDocument& document);
     bool saveDocumentAs(MyDocument& document);
-    // Asks the save questions, then ends the process; false when the user cancelled.
+    // Offers to save the document, then closes its window; the last one ends the process.
+    // False when the user cancelled.
     bool closeDocument(MyDocument& document);
+    // The open document of the playlist file at path, if any.
+    MyDocument* documentForFile(const QString& path) const;
 
     static bool isPlaylistFile(const QString& path);
 
@@ -54,6 +59,8 @@ private:
     MyDocument* adopt(MyDocument* document);
     void buildMenus(MyDocument& document);
     bool askToSave(MyDocument& document);
+    QString nextUntitledName() const;
+    void discard(MyDocument& document);
     void showError(MyDocument* document, const QString& description);
     void showErrorOnFirstWindow(const QString& description);
 

@@ -110,9 +110,26 @@ views::MovieView* MyDocument::movieView() const
     return mUi ? mUi->movieView : nullptr;
 }
 
-QString MyDocument::windowTitleForDocumentDisplayName(const QString&) const
+QString MyDocument::windowTitleForDocumentDisplayName(const QString& displayName) const
 {
-    return QString::fromLatin1(kWindowTitle);
+    return displayName + QStringLiteral("[*] \u2014 ") + QString::fromLatin1(kWindowTitle);
+}
+
+QString MyDocument::playlistName() const
+{
+    return mFilePath.isEmpty() ? mUntitledName : QFileInfo(mFilePath).fileName();
+}
+
+void MyDocument::setUntitledName(const QString& name)
+{
+    mUntitledName = name;
+    updateWindowTitle();
+}
+
+void MyDocument::updateWindowTitle()
+{
+    if (mWindow)
+        mWindow->setWindowTitle(windowTitleForDocumentDisplayName(playlistName()));
 }
 
 QString MyDocument::capturesFolder()
@@ -156,7 +173,7 @@ void MyDocument::awakeFromNib()
     settings.setValue(QStringLiteral("Longitude"), 0.0);
     settings.setValue(QStringLiteral("Latitude"), 0.0);
 
-    mWindow->setWindowTitle(windowTitleForDocumentDisplayName(mDisplayName) + QStringLiteral("[*]"));
+    updateWindowTitle();
     mCompassImage = views::pictureNamed(QStringLiteral("compass2-move.png"));
     setPicture(mUi->imgCompassMove, "compass2-move.png");
     setPicture(mUi->imgLeftArrow, "car_left.png");
@@ -333,6 +350,7 @@ void MyDocument::setFilePath(const QString& path)
         return;
     mFilePath = path;
     mWindow->setWindowFilePath(path);
+    updateWindowTitle();
     emit filePathChanged(path);
 }
 

@@ -91,7 +91,13 @@ public:
     DocumentWindow* movieWindow() const { return mWindow; }
     Ui::MyDocument* ui() const { return mUi.get(); }
     QString displayName() const { return mDisplayName; }
+    // The title of the window: the playlist's name with the window's edited mark, then
+    // the program's title ("city.tvxplaylist[*] — TVX Player Ver.1.0").
     QString windowTitleForDocumentDisplayName(const QString& displayName) const;
+    // What the user calls this playlist: its file's name, or the untitled name it was
+    // given ("Untitled", "Untitled 2", ...) until it is saved.
+    QString playlistName() const;
+    void setUntitledName(const QString& name);
     views::MovieView* movieView() const;
     views::GSensorPlot* plot() const { return mPlot.get(); }
     map::MapBridge* mapBridge() const { return mMap.get(); }
@@ -247,6 +253,7 @@ private:
     void makeStatusBar();
     void showCaptureStatus(const QString& text, const QString& folder);
     void showWhetherThereIsAPicture();
+    void updateWindowTitle();
     QList<int> selectedRows() const;
     playback::Movie* makeMovie(const QUrl& url);
 
@@ -261,6 +268,7 @@ private:
 
     QString mDisplayName;
     QString mFilePath;
+    QString mUntitledName = QStringLiteral("Untitled");
     bool mEdited = false;
 
     QList<PlaylistItem> mPlaylist;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -237,18 +238,45 @@ QIcon transportIcon(const QString& name)
     return glyphIcon(name, name);
 }
 
-void applyWindowStyle(QMainWindow& window, Ui::MyDocument& ui)
+QPalette readablePalette()
 {
-    QPalette palette = window.palette();
+    QPalette palette;
+    const QColor text(0xe0, 0xe3, 0xe7);
+    const QColor dimmed(0x80, 0x86, 0x8e);
     palette.setColor(QPalette::Window, kWindowColor);
+    palette.setColor(QPalette::WindowText, QColor(0xd8, 0xdb, 0xe0));
     palette.setColor(QPalette::Base, kTableColor);
     palette.setColor(QPalette::AlternateBase, QColor(0x2a, 0x2b, 0x2f));
-    palette.setColor(QPalette::WindowText, QColor(0xd8, 0xdb, 0xe0));
-    palette.setColor(QPalette::Text, QColor(0xe0, 0xe3, 0xe7));
+    palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::Button, QColor(0x2c, 0x30, 0x36));
-    palette.setColor(QPalette::ButtonText, QColor(0xe0, 0xe3, 0xe7));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::white);
     palette.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xb0));
     palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, QColor(0x2c, 0x30, 0x36));
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, dimmed);
+    palette.setColor(QPalette::Link, kAccent);
+    palette.setColor(QPalette::LinkVisited, kAccent.lighter(120));
+    palette.setColor(QPalette::Light, QColor(0x4a, 0x50, 0x58));
+    palette.setColor(QPalette::Midlight, QColor(0x3d, 0x43, 0x4a));
+    palette.setColor(QPalette::Mid, QColor(0x2a, 0x2d, 0x31));
+    palette.setColor(QPalette::Dark, QColor(0x1c, 0x1e, 0x21));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, dimmed);
+    return palette;
+}
+
+void applyWindowStyle(QMainWindow& window, Ui::MyDocument& ui)
+{
+    // The window's style sheet reaches every dialog and popup that the window parents
+    // (message boxes, file dialogs, the date picker's calendar) with its light text, but
+    // a palette set on a window does not: the whole application takes the same dark
+    // palette, so those windows are drawn light on dark as the window is.
+    const QPalette palette = readablePalette();
+    if (QApplication::palette() != palette)
+        QApplication::setPalette(palette);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
 

@@ -180,8 +180,8 @@ void DocumentTest::windowHasEveryElement()
     for (const QString& name : names)
         QVERIFY2(window->findChild<QWidget*>(name), qPrintable(name));
     QCOMPARE(h.document->windowTitleForDocumentDisplayName(QStringLiteral("anything")),
-             QStringLiteral("TVX Player Ver.1.0"));
-    QCOMPARE(window->windowTitle(), QStringLiteral("TVX Player Ver.1.0[*]"));
+             QStringLiteral("anything[*] \u2014 TVX Player Ver.1.0"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Untitled[*] \u2014 TVX Player Ver.1.0"));
     QCOMPARE(h.document->displayName(), QStringLiteral("TVX Player Version 1.0"));
     QVERIFY(h.ui().playButton->isCheckable());
     QVERIFY(h.ui().fastForwardButton->isCheckable());
@@ -884,9 +884,15 @@ void DocumentTest::fullScreenShowsTheMovie()
     QTRY_VERIFY(screen->isFullScreen());
     QVERIFY(h.ui().movieView->isVisible());
     QVERIFY(h.ui().fileListBox->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(screen));
-    QTest::keyClick(screen, Qt::Key_Escape);
-    QTRY_COMPARE(h.ui().movieView->window(), window);
+    bool back = false;
+    for (int attempt = 0; attempt < 5 && !back; ++attempt) {
+        screen->activateWindow();
+        if (!QTest::qWaitForWindowActive(screen, 1000))
+            continue;
+        QTest::keyClick(screen, Qt::Key_Escape);
+        back = QTest::qWaitFor([&] { return h.ui().movieView->window() == window; }, 500);
+    }
+    QVERIFY(back);
     QVERIFY(!screen->isVisible());
     QVERIFY(h.ui().movieView->isVisible());
     QVERIFY(h.ui().mapView->isVisible());
@@ -1193,46 +1199,69 @@ void DocumentTest::dropsAndPastesTakeOnlyLocalFiles()
 
 void DocumentTest::closingAsksEveryEditedDocument_data()
 {
-    QTest::addColumn<int>("firstAnswer");   // for the document being closed
+    // Closing a window asks about its own playlist only and closes only it; Quit asks
+    // about every edited one before anything closes.
+    QTest::addColumn<bool>("quitting");
+    QTest::addColumn<int>("firstAnswer");   // for the document being closed (the first asked)
     QTest::addColumn<int>("secondAnswer");  // for the other edited one
     QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("documentsLeft");
     QTest::addColumn<bool>("exits");
     using A = DocumentController::SaveAnswer;
-    QTest::newRow("discard both") << int(A::Discard) << int(A::Discard) << 2 << true;
-    QTest::newRow("cancel the first") << int(A::Cancel) << int(A::Discard) << 1 << false;
-    QTest::newRow("cancel the other") << int(A::Discard) << int(A::Cancel) << 2 << false;
+    QTest::newRow("close: discard") << false << int(A::Discard) << int(A::Discard) << 1 << 2 << false;
+    QTest::newRow("close: cancel") << false << int(A::Cancel) << int(A::Discard) << 1 << 3 << false;
+    QTest::newRow("quit: discard both") << true << int(A::Discard) << int(A::Discard) << 2 << 0 << true;
+    QTest::newRow("quit: cancel the first") << true << int(A::Cancel) << int(A::Discard) << 1 << 3 << false;
+    QTest::newRow("quit: cancel the other") << true << int(A::Discard) << int(A::Cancel) << 2 << 3 << false;
 }
 
 void DocumentTest::closingAsksEveryEditedDocument()
 {
+    QFETCH(bool, quitting);
     QFETCH(int, firstAnswer);
     QFETCH(int, secondAnswer);
     QFETCH(int, questions);
+    QFETCH(int, documentsLeft);
     QFETCH(bool, exits);
     DocumentController controller;
     QList<int> exitStatus;
     controller.setExitHandler([&](int status) { exitStatus.append(status); });
-    MyDocument* closing = controller.newDocument();
-    MyDocument* clean = controller.newDocument();
-    MyDocument* other = controller.newDocument();
+    QPointer<MyDocument> closing = controller.newDocument();
+    QPointer<MyDocument> clean = controller.newDocument();
+    QPointer<MyDocument> other = controller.newDocument();
     closing->addFiles({fixturePath("drive10.MOV")});
     other->addFiles({fixturePath("drive10.AVI")});
-    Q_UNUSED(clean);
+    closing->setSelectedPlaylistIndexes(rows({0}));
     QList<MyDocument*> asked;
     controller.setSaveQuestion([&](MyDocument& document) {
         asked.append(&document);
         return DocumentController::SaveAnswer(asked.size() == 1 ? firstAnswer : secondAnswer);
     });
-    closing->movieWindow()->close();  // the window's close button
+    if (quitting)
+        controller.quit();
+    else
+        closing->movieWindow()->close();  // the window's close button
     QCOMPARE(asked.size(), questions);
-    QCOMPARE(asked.first(), closing);
-    if (exits) {
-        QCOMPARE(exitStatus, QList<int>{0});
+    QCOMPARE(asked.first(), closing.data());
+    QCOMPARE(controller.documents().size(), documentsLeft);
+    QCOMPARE(exitStatus, exits ? QList<int>{0} : QList<int>{});
+    const bool closed = !controller.documents().contains(closing.data());
+    QCOMPARE(closing->movieWindow()->isVisible(), !closed);
+    if (closed) {
         QVERIFY(!closing->selectedMovie());
         QCOMPARE(closing->selectedPlaylistIndexes(), rows({}));
-    } else {
+        QTRY_VERIFY(closing.isNull());  // and goes, once the event loop is back
+    }
+    if (!quitting && closed) {
+        QVERIFY(clean->movieWindow()->isVisible());
+        QVERIFY(other->movieWindow()->isVisible());
+        // The others close the same way; the last one ends the process.
+        clean->movieWindow()->close();
         QVERIFY(exitStatus.isEmpty());
-        QVERIFY(closing->movieWindow()->isVisible());
+        other->movieWindow()->close();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(exitStatus, QList<int>{0});
+        QVERIFY(controller.documents().isEmpty());
     }
 }
 

@@ -28,6 +28,7 @@
 #include <QSplitterHandle>
 #include <QStyleOptionSlider>
 
+#include <functional>
 #include <memory>
 
 using tvx::document::DocumentController;
@@ -45,12 +46,30 @@ std::unique_ptr<MyDocument> fakeDocument()
     return document;
 }
 
+// Other tests' windows on the same display may take the focus for a moment: asks again.
 bool showAndActivate(QWidget* window)
 {
     window->show();
-    window->raise();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        window->raise();
+        window->activateWindow();
+        if (QTest::qWaitForWindowActive(window, 1000))
+            return true;
+    }
+    return false;
+}
+
+// Presses key on window until effect holds.
+bool press(QWidget* window, Qt::Key key, const std::function<bool()>& effect)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!showAndActivate(window))
+            continue;
+        QTest::keyClick(window, key);
+        if (QTest::qWaitFor(effect, 500))
+            return true;
+    }
+    return false;
 }
 
 QRect inWindow(QWidget* widget)
@@ -354,9 +373,7 @@ void WindowLayoutTest::fullScreenShowsThePictureWithItsOverlay()
     QVERIFY(document->selectedMovieIsPlaying());
 
     // Escape in the full-screen window hands the picture back to the document window.
-    QVERIFY(QTest::qWaitForWindowActive(screen));
-    QTest::keyClick(screen, Qt::Key_Escape);
-    QTRY_VERIFY(!mode->isActive());
+    QVERIFY(press(screen, Qt::Key_Escape, [&] { return !mode->isActive(); }));
     QVERIFY(!screen->isVisible());
     QVERIFY(!overlay->isVisible());
     QCOMPARE(ui.movieView->window(), window);
@@ -369,9 +386,7 @@ void WindowLayoutTest::fullScreenShowsThePictureWithItsOverlay()
     QTRY_VERIFY_WITH_TIMEOUT(ui.movieView->framesDrawn() > framesBack + 2, 10000);
 
     // And a second time, from the key of the document window.
-    QVERIFY(showAndActivate(window));
-    QTest::keyClick(window, Qt::Key_F11);
-    QTRY_VERIFY(mode->isActive());
+    QVERIFY(press(window, Qt::Key_F11, [&] { return mode->isActive(); }));
     QTRY_COMPARE(ui.movieView->window(), screen);
     // Closing the document while full screen leaves no window behind.
     const QPointer<QWidget> leftover = screen;
