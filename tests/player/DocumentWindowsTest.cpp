@@ -12,6 +12,7 @@
 
 #include "ui_MyDocument.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -144,6 +145,14 @@ void whenModal(std::function<void(T*)> answer)
                 return;
             timer->stop();
             timer->deleteLater();
+            // An answer that did not close the dialog fails the test instead of hanging it.
+            QPointer<T> open = dialog;
+            QTimer::singleShot(10000, [open] {
+                if (open && open->isVisible()) {
+                    qWarning("the dialog was not answered");
+                    open->reject();
+                }
+            });
             answer(dialog);
         }
     });
@@ -291,9 +300,11 @@ void DocumentWindowsTest::openingAnOpenPlaylistBringsItsWindowForward()
 
     // File > Open, the same file again (named another way): its window comes forward.
     whenModal<QFileDialog>([&](QFileDialog* panel) {
+        // Set whole: typed key by key, the name field's completer would take the Return.
         auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QTest::keyClicks(name, dir.path() + QStringLiteral("/./city.tvxplaylist"));
-        QTest::keyClick(name, Qt::Key_Return);
+        name->setText(dir.path() + QStringLiteral("/./city.tvxplaylist"));
+        auto* buttons = panel->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
     });
     QVERIFY(clickMenuItem(other->movieWindow(), QStringLiteral("File"), QStringLiteral("Open…")));
     QTRY_VERIFY(city->movieWindow()->isActiveWindow());
