@@ -1,6 +1,6 @@
-#include "DemoDrive.h"
+#include "app/DemoDrive.h"
 
-#include "tools/make-fixture/FixtureSet.h"
+#include "tools/make-fixture/DemoMovies.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // opened (playlists as their documents, movies in one new playlist); with none the
 // demo drive is shown.
 
-#include "DemoDrive.h"
+#include "app/DemoDrive.h"
 
 #include "document/DocumentController.h"
 #include "document/MyDocument.h"

@@ -3,11 +3,11 @@
 // half-transparent panel that is dragged by its background, with a play/pause button whose
 // picture does not change while it is pressed.
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 
-class QAbstractButton;
 class QWidget;
 
 namespace tvx::views {

@@ -1,6 +1,8 @@
 #pragma once
-// The documented set of movies the tests use (see README.md), and the demo drive.
+// The documented set of movies the tests use (see README.md). The demo drive is written
+// beside them (DemoMovies.h).
 
+#include "tools/make-fixture/DemoMovies.h"
 #include "tools/make-fixture/FixtureOptions.h"
 
 #include <QString>
@@ -17,16 +19,11 @@ struct FixtureSpec {
 };
 
 std::vector<FixtureSpec> fixtureSet();
-FixtureOptions demoOptions();
 
-// Writes a movie by its extension ("MOV" or "AVI", any case) and a JSON file beside it
-// (<name>.json) with the fixes and samples written, for tests in other languages.
+// Writes a movie by its extension ("MOV" or "AVI", any case) and its description beside it
+// (writeMovieDescription).
 bool writeMovie(const QString& path, const FixtureOptions& options, WrittenMovie* written,
                 QString* error);
-
-// demo.MOV and demo.AVI from one drive. `report` gets one line per file.
-bool writeDemo(const QString& dir, const std::function<void(const WrittenMovie&)>& report,
-               QString* error);
 
 // The whole set, plus not-a-movie files; one report line per file.
 bool writeFixtureSet(const QString& dir, const std::function<void(const WrittenMovie&)>& report,

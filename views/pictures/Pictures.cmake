@@ -1,6 +1,6 @@
-# Renders the SVG pictures to PNG at build time and puts them into tvx_ui's resources under
+# Renders the SVG pictures to PNG at build time and puts them into tvx_views' resources under
 # :/pictures/. Included from views/CMakeLists.txt, which owns the loader.
-set(tvx_picture_dir ${CMAKE_SOURCE_DIR}/app/resources/pictures)
+set(tvx_picture_dir ${CMAKE_CURRENT_LIST_DIR})
 set(tvx_picture_names
   compass2-move car_left car_left_active car_right car_right_active
   car_up_2 car_up_2_active car_down_2 car_down_2_active)
@@ -23,6 +23,6 @@ foreach(name IN LISTS tvx_picture_names)
   list(APPEND tvx_picture_pngs ${png})
 endforeach()
 
-qt_add_resources(tvx_ui "pictures" PREFIX "/pictures"
+qt_add_resources(tvx_views "pictures" PREFIX "/pictures"
   BASE ${CMAKE_CURRENT_BINARY_DIR}/pictures
   FILES ${tvx_picture_pngs})
