@@ -17,6 +17,14 @@ using tvx::playback::MpvMovie;
 
 namespace {
 
+// The player shares OpenGL contexts between its web view and the movie view (set before the
+// application exists, by map::prepareWebEngineEnvironment); the movie view is tested in the
+// same kind of process, whether or not this test happens to load the web engine.
+const bool kSharedOpenGLContexts = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
 bool makeMovie(const QString& path, double seconds, const QString& size)
 {
     QProcess ffmpeg;
