@@ -1,13 +1,13 @@
 # Compiles a probe with the include folders a library is built with and checks whether a
 # header of another folder is found there.
-#   cmake -DCOMPILER=<c++> -DINCLUDES=<dir|dir|...> -DHEADER=<folder/Name.h>
+#   cmake -DCOMPILER=<c++> -DLIBRARY=<name> -DINCLUDES=<dir|dir|...> -DHEADER=<folder/Name.h>
 #         -DEXPECT=<seen|hidden> -DWORK=<folder> -P HeaderVisibility.cmake
 string(REPLACE "|" ";" includes "${INCLUDES}")
 set(flags)
 foreach(dir IN LISTS includes)
   list(APPEND flags "-I${dir}")
 endforeach()
-string(MAKE_C_IDENTIFIER "${HEADER}" id)
+string(MAKE_C_IDENTIFIER "${LIBRARY}_${HEADER}" id)
 set(probe ${WORK}/probe_${id}.cpp)
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${probe} "#if __has_include(\"${HEADER}\")\nint seen;\n#else\n#error hidden\n#endif\n")
