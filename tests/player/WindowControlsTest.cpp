@@ -5,6 +5,7 @@
 #include "FakeMovie.h"
 #include "TestSupport.h"
 
+#include "document/DocumentController.h"
 #include "document/MyDocument.h"
 
 #include "ui_MyDocument.h"
@@ -19,6 +20,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QMimeData>
 #include <QSlider>
@@ -197,6 +201,7 @@ private slots:
     void draggingARowMovesIt();
     void moveUpAndDownKeys_data();
     void moveUpAndDownKeys();
+    void moveUpFromTheEditMenu();
     void keysBelongToTheFocusedControl();
     void fullScreenByKeyAndDoubleClick();
     void clickOnThePositionSliderJumpsThere();
@@ -305,6 +310,45 @@ void WindowControlsTest::moveUpAndDownKeys()
     QCOMPARE(w.document->selectedPlaylistIndexes(), PlaylistIndexes{selectedAfter});
     QCOMPARE(w.document->isDocumentEdited(), order != kThree);
     QCOMPARE(w.document->currentVolume(), volume);
+}
+
+void WindowControlsTest::moveUpFromTheEditMenu()
+{
+    tvx::document::DocumentController controller;
+    controller.setExitHandler([](int) {});
+    MyDocument* document = controller.newDocument();
+    QList<PlaylistItem> items;
+    for (const char* name : {"drive10.MOV", "drive10.AVI", "short.MOV"})
+        items.append(itemFor(fixturePath(name)));
+    document->setPlaylist(items);
+    QMainWindow* window = document->movieWindow();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTableView* table = document->ui()->fileListTableView;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(2, 0)).center());
+
+    QMenuBar* bar = window->menuBar();
+    QAction* edit = nullptr;
+    for (QAction* action : bar->actions())
+        if (action->text() == QStringLiteral("&Edit"))
+            edit = action;
+    QVERIFY(edit && edit->menu());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(edit).center());
+    QMenu* menu = edit->menu();
+    QTRY_VERIFY(menu->isVisible());
+    QAction* moveUp = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("Move &Up")))
+            moveUp = action;
+    QVERIFY(moveUp);
+    QVERIFY(moveUp->text().endsWith(QStringLiteral("\tAlt+Up")));  // the menu names the key
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(moveUp).center());
+    QTRY_COMPARE(names(document->playlist()), (QStringList{"drive10.MOV", "short.MOV", "drive10.AVI"}));
+    QCOMPARE(document->selectedPlaylistIndexes(), PlaylistIndexes{QList<int>{1}});
+    QVERIFY(document->isDocumentEdited());
+    document->setDocumentEdited(false);  // no question at the end of the test
 }
 
 void WindowControlsTest::keysBelongToTheFocusedControl()
