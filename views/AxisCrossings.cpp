@@ -30,13 +30,13 @@ void AxisCrossings::draw(QCPPainter* painter)
     const double bottom = yAxis->coordToPixel(yAxis->range().lower);
     const double top = yAxis->coordToPixel(yAxis->range().upper);
 
-    if (xAxisPen.style() != Qt::NoPen && yAxis->range().contains(xAxisCrossing_)) {
-        const double y = yAxis->coordToPixel(xAxisCrossing_);
+    if (xAxisPen.style() != Qt::NoPen && yAxis->range().contains(mXAxisCrossing)) {
+        const double y = yAxis->coordToPixel(mXAxisCrossing);
         painter->setPen(xAxisPen);
         painter->drawLine(QLineF(left, y, right, y));
     }
-    if (xAxis->range().contains(yAxisCrossing_)) {
-        const double x = xAxis->coordToPixel(yAxisCrossing_);
+    if (xAxis->range().contains(mYAxisCrossing)) {
+        const double x = xAxis->coordToPixel(mYAxisCrossing);
         if (yAxisPen.style() != Qt::NoPen) {
             painter->setPen(yAxisPen);
             painter->drawLine(QLineF(x, bottom, x, top));

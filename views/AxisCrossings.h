@@ -13,10 +13,10 @@ class AxisCrossings : public QCPLayerable {
 public:
     explicit AxisCrossings(QCustomPlot* plot);
 
-    double xAxisCrossing() const { return xAxisCrossing_; } // y value of the horizontal line
-    void setXAxisCrossing(double y) { xAxisCrossing_ = y; }
-    double yAxisCrossing() const { return yAxisCrossing_; } // x value of the vertical line
-    void setYAxisCrossing(double x) { yAxisCrossing_ = x; }
+    double xAxisCrossing() const { return mXAxisCrossing; } // y value of the horizontal line
+    void setXAxisCrossing(double y) { mXAxisCrossing = y; }
+    double yAxisCrossing() const { return mYAxisCrossing; } // x value of the vertical line
+    void setYAxisCrossing(double x) { mYAxisCrossing = x; }
 
     QPen xAxisPen;                     // horizontal axis line
     QPen yAxisPen;                     // vertical axis line
@@ -29,8 +29,8 @@ protected:
     void draw(QCPPainter* painter) override;
 
 private:
-    double xAxisCrossing_ = 0.0;
-    double yAxisCrossing_ = 0.0;
+    double mXAxisCrossing = 0.0;
+    double mYAxisCrossing = 0.0;
 };
 
 } // namespace tvx::views

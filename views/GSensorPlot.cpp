@@ -17,35 +17,35 @@ struct PlotLine {
 } // namespace
 
 GSensorPlot::GSensorPlot(GSensorPlotDataSource* dataSource, QCustomPlot* hostView, QObject* parent)
-    : QObject(parent), dataSource_(dataSource)
+    : QObject(parent), mDataSource(dataSource)
 {
     setHostView(hostView);
 }
 
 GSensorPlot::~GSensorPlot()
 {
-    if (ownsHostView_ && hostView_ && !hostView_->parent())
-        delete hostView_.data();
+    if (mOwnsHostView && mHostView && !mHostView->parent())
+        delete mHostView.data();
 }
 
 void GSensorPlot::setHostView(QCustomPlot* hostView)
 {
-    if (ownsHostView_ && hostView_ && !hostView_->parent())
-        delete hostView_.data();
-    ownsHostView_ = hostView == nullptr;
-    hostView_ = hostView ? hostView : new QCustomPlot();
-    axes_ = nullptr;
+    if (mOwnsHostView && mHostView && !mHostView->parent())
+        delete mHostView.data();
+    mOwnsHostView = hostView == nullptr;
+    mHostView = hostView ? hostView : new QCustomPlot();
+    mAxes = nullptr;
 }
 
 void GSensorPlot::drawScatterPlot(int count, int currentTime)
 {
-    QCustomPlot* plot = hostView_;
+    QCustomPlot* plot = mHostView;
     if (!plot)
         return;
     // A new graph each time: nothing of the one before survives.
     plot->clearGraphs();
     plot->clearItems();
-    delete axes_.data();
+    delete mAxes.data();
 
     applyPlainBlackTheme(plot);
     QCPAxisRect* rect = plot->axisRect();
@@ -73,13 +73,13 @@ void GSensorPlot::drawScatterPlot(int count, int currentTime)
     plot->yAxis->grid()->setPen(gridStyle);
     plot->yAxis->grid()->setZeroLinePen(Qt::NoPen);
 
-    axes_ = new AxisCrossings(plot);
-    axes_->xAxisPen = axisStyle;
-    axes_->yAxisPen = axisStyle;
-    axes_->yTickPen = axisStyle;
-    axes_->yTickStep = 1.0;
-    axes_->setXAxisCrossing(0.0);
-    axes_->setYAxisCrossing(static_cast<double>(currentTime));
+    mAxes = new AxisCrossings(plot);
+    mAxes->xAxisPen = axisStyle;
+    mAxes->yAxisPen = axisStyle;
+    mAxes->yTickPen = axisStyle;
+    mAxes->yTickStep = 1.0;
+    mAxes->setXAxisCrossing(0.0);
+    mAxes->setYAxisCrossing(static_cast<double>(currentTime));
 
     const PlotLine lines[] = {{kXAxisPlot, QColor::fromRgbF(0.0f, 1.0f, 0.0f, 1.0f)},
                               {kYAxisPlot, QColor::fromRgbF(1.0f, 0.0f, 0.0f, 1.0f)},
@@ -91,16 +91,16 @@ void GSensorPlot::drawScatterPlot(int count, int currentTime)
         graph->setLineStyle(QCPGraph::lsLine);
         graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
         graph->setAntialiased(true);
-        if (!dataSource_)
+        if (!mDataSource)
             continue;
-        const unsigned records = dataSource_->numberOfRecordsForPlot(line.identifier);
+        const unsigned records = mDataSource->numberOfRecordsForPlot(line.identifier);
         QVector<double> keys;
         QVector<double> values;
         keys.reserve(records);
         values.reserve(records);
         for (unsigned i = 0; i < records; ++i) {
-            keys.append(dataSource_->numberForPlot(line.identifier, PlotFieldX, i));
-            values.append(dataSource_->numberForPlot(line.identifier, PlotFieldY, i));
+            keys.append(mDataSource->numberForPlot(line.identifier, PlotFieldX, i));
+            values.append(mDataSource->numberForPlot(line.identifier, PlotFieldY, i));
         }
         graph->setData(keys, values, true);
     }
@@ -109,24 +109,24 @@ void GSensorPlot::drawScatterPlot(int count, int currentTime)
 
 void GSensorPlot::updateScatterYAxis(int second)
 {
-    if (!axes_ || !hostView_)
+    if (!mAxes || !mHostView)
         return;
-    axes_->setYAxisCrossing(static_cast<double>(second));
-    hostView_->replot(QCustomPlot::rpQueuedReplot);
+    mAxes->setYAxisCrossing(static_cast<double>(second));
+    mHostView->replot(QCustomPlot::rpQueuedReplot);
 }
 
 double GSensorPlot::timeCursor() const
 {
-    return axes_ ? axes_->yAxisCrossing() : 0.0;
+    return mAxes ? mAxes->yAxisCrossing() : 0.0;
 }
 
 QCPGraph* GSensorPlot::plotNamed(const QString& identifier) const
 {
-    if (!hostView_)
+    if (!mHostView)
         return nullptr;
-    for (int i = 0; i < hostView_->graphCount(); ++i)
-        if (hostView_->graph(i)->name() == identifier)
-            return hostView_->graph(i);
+    for (int i = 0; i < mHostView->graphCount(); ++i)
+        if (mHostView->graph(i)->name() == identifier)
+            return mHostView->graph(i);
     return nullptr;
 }
 

@@ -25,7 +25,7 @@ public:
                          QObject* parent = nullptr);
     ~GSensorPlot() override;
 
-    QCustomPlot* hostView() const { return hostView_; }
+    QCustomPlot* hostView() const { return mHostView; }
     void setHostView(QCustomPlot* hostView);
 
     // Builds the whole graph anew: x from 0 to count, y axis (the cursor) at currentTime;
@@ -39,10 +39,10 @@ public:
     QCPGraph* plotNamed(const QString& identifier) const;
 
 private:
-    GSensorPlotDataSource* dataSource_ = nullptr;
-    QPointer<QCustomPlot> hostView_;
-    bool ownsHostView_ = false;
-    QPointer<AxisCrossings> axes_;
+    GSensorPlotDataSource* mDataSource = nullptr;
+    QPointer<QCustomPlot> mHostView;
+    bool mOwnsHostView = false;
+    QPointer<AxisCrossings> mAxes;
 };
 
 } // namespace tvx::views

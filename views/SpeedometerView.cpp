@@ -66,24 +66,24 @@ SpeedometerView::SpeedometerView(QWidget* parent) : QWidget(parent)
 void SpeedometerView::setSpeed(float speed)
 {
     const float clamped = clampGaugeSpeed(speed);
-    if (clamped == speed_)
+    if (clamped == mSpeed)
         return;
-    speed_ = clamped;
+    mSpeed = clamped;
     update();
 }
 
 void SpeedometerView::saveSweepWithCenter(QPointF center, float startAngle, float endAngle)
 {
-    iCenterPt_ = center;
-    iStartAngle_ = startAngle;
-    iEndAngle_ = endAngle;
+    iCenterPt = center;
+    iStartAngle = startAngle;
+    iEndAngle = endAngle;
 }
 
 void SpeedometerView::setLevelForMouse(QPointF point)
 {
     const std::optional<float> level =
-        levelForMouse({point.x(), point.y()}, {iCenterPt_.x(), iCenterPt_.y()}, {iStartAngle_, iEndAngle_});
-    if (level && *level != speed_)
+        levelForMouse({point.x(), point.y()}, {iCenterPt.x(), iCenterPt.y()}, {iStartAngle, iEndAngle});
+    if (level && *level != mSpeed)
         setSpeed(*level);
 }
 
@@ -130,7 +130,7 @@ void SpeedometerView::paintEvent(QPaintEvent* /*event*/)
     QPainterPath pointer = speedPointerPath(painter);
 
     // Speed band.
-    const float band = bandAngle(speed_);
+    const float band = bandAngle(mSpeed);
     const QPainterPath bandPath = ringSegment(center, g.rInner, g.rOuter, 175.0, band);
     const QColor bandColour = QColor::fromRgbF(0.31f * 0.85f, 0.6f * 0.85f, 0.73f * 0.85f + 0.15f, 1.0f);
     painter.setBrush(bandColour);
@@ -142,7 +142,7 @@ void SpeedometerView::paintEvent(QPaintEvent* /*event*/)
     const float pw = pointerWidth(g.length);
     QTransform placement;
     placement.translate(g.cx, g.cy);
-    placement.rotate(pointerRotation(speed_));
+    placement.rotate(pointerRotation(mSpeed));
     pointer = placement.map(pointer);
     painter.setBrush(QColor::fromRgbF(0.29f, 0.29f, 0.33f, 1.0f));
     ShadowDrawing::fillWithShadowAtDegrees(painter, pointer, kShadowDegrees, kShadowDistance);

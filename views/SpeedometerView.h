@@ -21,19 +21,19 @@ class SpeedometerView : public QWidget {
 public:
     explicit SpeedometerView(QWidget* parent = nullptr);
 
-    float speed() const { return speed_; }
-    int ticks() const { return ticks_; }
-    void setTicks(int ticks) { ticks_ = ticks; }
-    bool draggingIndicator() const { return draggingIndicator_; }
-    void setDraggingIndicator(bool dragging) { draggingIndicator_ = dragging; }
+    float speed() const { return mSpeed; }
+    int ticks() const { return mTicks; }
+    void setTicks(int ticks) { mTicks = ticks; }
+    bool draggingIndicator() const { return mDraggingIndicator; }
+    void setDraggingIndicator(bool dragging) { mDraggingIndicator = dragging; }
     // The dial face outline as last drawn (empty before the first paint).
-    const QPainterPath& boundingFrame() const { return boundingFrame_; }
-    void setBoundingFrame(const QPainterPath& frame) { boundingFrame_ = frame; }
+    const QPainterPath& boundingFrame() const { return mBoundingFrame; }
+    void setBoundingFrame(const QPainterPath& frame) { mBoundingFrame = frame; }
 
     void saveSweepWithCenter(QPointF center, float startAngle, float endAngle);
-    QPointF centerPoint() const { return iCenterPt_; }
-    float startAngle() const { return iStartAngle_; }
-    float endAngle() const { return iEndAngle_; }
+    QPointF centerPoint() const { return iCenterPt; }
+    float startAngle() const { return iStartAngle; }
+    float endAngle() const { return iEndAngle; }
 
     // Draws the hub circle with painter (fixed at (114, 13)) and returns the pointer outline
     // in its design coordinates.
@@ -51,13 +51,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    float speed_ = 0.0f;
-    int ticks_ = 0;
-    QPainterPath boundingFrame_;
-    float iStartAngle_ = 0.0f;
-    float iEndAngle_ = 0.0f;
-    QPointF iCenterPt_;
-    bool draggingIndicator_ = false;
+    float mSpeed = 0.0f;
+    int mTicks = 0;
+    QPainterPath mBoundingFrame;
+    float iStartAngle = 0.0f;
+    float iEndAngle = 0.0f;
+    QPointF iCenterPt;
+    bool mDraggingIndicator = false;
 };
 
 } // namespace tvx::views
