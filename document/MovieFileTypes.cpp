@@ -2,6 +2,7 @@
 
 #include "telemetry/ReaderTable.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace tvx::document {
@@ -22,6 +23,19 @@ QString movieNameFilter()
         if (!read.contains(QLatin1String(extension), Qt::CaseInsensitive))
             patterns << QStringLiteral("*.") + QLatin1String(extension);
     return QStringLiteral("Movies (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+bool isMovieFileName(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.isEmpty())
+        return false;
+    if (telemetry::telemetryExtensions().contains(suffix, Qt::CaseInsensitive))
+        return true;
+    for (const char* extension : kPlayed)
+        if (suffix.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 } // namespace tvx::document

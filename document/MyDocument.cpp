@@ -280,9 +280,11 @@ void MyDocument::connectWindow()
     };
     mWindow->fileDropHandler = [this](const QList<QUrl>& urls) {
         QList<PlaylistItem> items;
-        for (const QUrl& url : urls)
-            if (!playback::absoluteLocalPath(url).isEmpty())
+        for (const QUrl& url : urls) {
+            const QString path = playback::absoluteLocalPath(url);
+            if (!path.isEmpty() && isMovieFileName(path))
                 items.append(PlaylistItem::playlistItemWithURL(url));
+        }
         addItems(items);
     };
     connect(mWindow, &DocumentWindow::fullscreenToggleRequested, this, &MyDocument::toggleFullscreen);

@@ -1,6 +1,7 @@
 #include "document/PlaylistItem.h"
 
 #include "document/KeyedArchive.h"
+#include "document/MovieFileTypes.h"
 #include "playback/LocalMovieFile.h"
 
 #include <QMimeData>
@@ -80,8 +81,10 @@ QList<PlaylistItem> PlaylistItem::itemsFromFileDrop(const QMimeData* mime)
     if (!mime || !mime->hasUrls())
         return items;
     for (const QUrl& url : mime->urls()) {
-        // A "file:" URL whose path is an address or a protocol names no file here.
-        if (!playback::absoluteLocalPath(url).isEmpty())
+        // A "file:" URL whose path is an address or a protocol names no file here, and a
+        // file that is not a movie does not become a row the player cannot play.
+        const QString path = playback::absoluteLocalPath(url);
+        if (!path.isEmpty() && isMovieFileName(path))
             items.append(PlaylistItem(url));
     }
     return items;

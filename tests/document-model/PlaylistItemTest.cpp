@@ -82,10 +82,12 @@ TEST(PlaylistItemPasteboard, ReadsOnlyThePrivateType)
 TEST(PlaylistItemPasteboard, FileDropKeepsLocalFilesInOrder)
 {
     QMimeData drop;
-    // File URLs whose path is an address, a protocol or relative name no file here.
+    // File URLs whose path is an address, a protocol or relative name no file here; a file
+    // of another type is not a movie.
     drop.setUrls({QUrl(QStringLiteral("file:///home/u/b.MOV")), QUrl(QStringLiteral("https://example.org/x.MOV")),
                   QUrl(QStringLiteral("file:http://127.0.0.1:18080/drive.MOV")),
                   QUrl(QStringLiteral("file:av://lavfi:testsrc")), QUrl(QStringLiteral("file:drive.MOV")),
+                  QUrl(QStringLiteral("file:///home/u/notes.txt")), QUrl(QStringLiteral("file:///home/u/DCIM")),
                   QUrl(QStringLiteral("file:///home/u/a%20c.AVI"))});
     EXPECT_EQ(PlaylistItem::itemsFromFileDrop(&drop),
               (QList<PlaylistItem>{PlaylistItem(QUrl(QStringLiteral("file:///home/u/b.MOV"))),

@@ -1165,8 +1165,9 @@ void DocumentTest::draggingRowsMovesOrCopiesThem()
 void DocumentTest::dropsAndPastesTakeOnlyLocalFiles()
 {
     const QString movie = fixturePath("drive10.MOV");
+    const QString notes = fixturePath("drive10.MOV.json");  // a file that is there, and no movie
     const QList<QUrl> urls = {QUrl(QStringLiteral("file:http://127.0.0.1:18080/drive.MOV")), QUrl::fromLocalFile(movie),
-                              QUrl(QStringLiteral("file:av://lavfi:testsrc"))};
+                              QUrl::fromLocalFile(notes), QUrl(QStringLiteral("file:av://lavfi:testsrc"))};
     const auto mime = [&] {
         auto* data = new QMimeData;
         data->setUrls(urls);
