@@ -129,10 +129,13 @@ QList<MyDocument*> DocumentController::openArguments(const QStringList& argument
 {
     QList<MyDocument*> opened;
     QStringList movies;
+    QStringList folders;
     for (const QString& argument : arguments) {
         // A missing file named as a playlist is a playlist that cannot be read, not a movie.
         const QFileInfo info(argument);
-        if ((info.isFile() || !info.exists()) && isPlaylistFile(argument)) {
+        if (info.isDir()) {
+            folders.append(info.absoluteFilePath());
+        } else if ((info.isFile() || !info.exists()) && isPlaylistFile(argument)) {
             QString error;
             if (MyDocument* document = openDocument(argument, &error))
                 opened.append(document);
@@ -148,6 +151,16 @@ QList<MyDocument*> DocumentController::openArguments(const QStringList& argument
         document->setDocumentEdited(false);
         document->setSelectedPlaylistIndexes(PlaylistIndexes{QList<int>{0}});
         opened.append(document);
+    }
+    if (!folders.isEmpty()) {
+        // A folder is a card: its movies are found and read in the background and join the
+        // playlist of the movies named beside it, in the order they were recorded.
+        MyDocument* document = movies.isEmpty() ? newDocument() : opened.last();
+        if (movies.isEmpty())
+            opened.append(document);
+        connect(document, &MyDocument::folderScanFinished, document, [document] { document->setDocumentEdited(false); },
+                Qt::SingleShotConnection);
+        document->openFolders(folders, movies.isEmpty());
     }
     return opened;
 }
@@ -314,6 +327,9 @@ void DocumentController::buildMenus(MyDocument& document)
     file->addAction(QStringLiteral("&Open…"), QKeySequence::Open, this, [this, doc] { showOpenPanel(doc); });
     file->addAction(QStringLiteral("&Add Movies…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), doc,
                     [doc] { doc->addPlaylistItem(); });
+    QAction* openFolder = file->addAction(QStringLiteral("Open &Folder…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+                                          doc, [doc] { doc->chooseFolder(); });
+    openFolder->setObjectName(QStringLiteral("openFolderAction"));
     file->addSeparator();
     file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this, doc] { saveDocument(*doc); });
     // Outside KDE and GNOME Qt knows no keys for Save As; users still expect Ctrl+Shift+S.

@@ -195,6 +195,7 @@ void MyDocument::windowControllerDidLoadNib()
         return true;
     });
     connectWindow();
+    setUpDrives();
 }
 
 void MyDocument::connectWindow()
@@ -268,6 +269,7 @@ void MyDocument::connectWindow()
         mUi->movieSlider->setValue(int(std::lround(seconds * 1000.0)));
         mUpdatingSlider = false;
     });
+    connect(this, &MyDocument::selectedMovieCurrentTimeChanged, this, &MyDocument::showDriveClock);
     connect(this, &MyDocument::selectedMovieDurationChanged, this, &MyDocument::updateSliderRange);
     connect(this, &MyDocument::selectedMovieIsPlayingChanged, this, [this](bool playing) {
         mUi->playButton->setChecked(playing);
@@ -280,12 +282,20 @@ void MyDocument::connectWindow()
     };
     mWindow->fileDropHandler = [this](const QList<QUrl>& urls) {
         QList<PlaylistItem> items;
+        QStringList folders;
         for (const QUrl& url : urls) {
             const QString path = playback::absoluteLocalPath(url);
-            if (!path.isEmpty() && isMovieFileName(path))
+            if (path.isEmpty())
+                continue;
+            // A folder dropped is a card: its movies join in the order they were recorded.
+            if (QFileInfo(url.toLocalFile()).isDir())
+                folders.append(url.toLocalFile());
+            else if (isMovieFileName(path))
                 items.append(PlaylistItem::playlistItemWithURL(url));
         }
         addItems(items);
+        if (!folders.isEmpty())
+            openFolders(folders);
     };
     connect(mWindow, &DocumentWindow::fullscreenToggleRequested, this, &MyDocument::toggleFullscreen);
 
@@ -657,6 +667,17 @@ bool MyDocument::eventFilter(QObject* watched, QEvent* event)
         // A drag from another window or program never takes the rows away from there:
         // it is taken here as a copy.
         if (drop->source() != table) {
+            QStringList folders;
+            if (drop->mimeData()->hasUrls())
+                for (const QUrl& url : drop->mimeData()->urls())
+                    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir())
+                        folders.append(url.toLocalFile());
+            if (!folders.isEmpty()) {
+                openFolders(folders);
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+                return true;
+            }
             const QList<PlaylistItem> items = PlaylistModel::itemsOfDrop(drop->mimeData());
             if (!items.isEmpty()) {
                 const QModelIndex at = table->indexAt(drop->position().toPoint());
@@ -729,6 +750,9 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
         return;
     mSelectedPlaylistIndexes = indexes;
     emit selectedPlaylistIndexesChanged();
+    // A row of the playlist is one clip, whatever drive played before.
+    const bool wasDrive = mPlayingDrive >= 0 || mDrive.has_value();
+    leaveDrive();
 
     QUrl url;
     if (indexes && !indexes->isEmpty() && indexes->first() < mPlaylist.size())
@@ -752,13 +776,18 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
 
     playback::Movie* movie = nullptr;
     if (!url.isEmpty()) {
-        if (mSelectedMovie && mSelectedMovie->url() == url)
+        if (mSelectedMovie && mSelectedMovie->url() == url && !wasDrive)
             movie = mSelectedMovie;
         else if (regularFile)
             movie = makeMovie(url);
         else
             presentError(playback::describeLocalFileProblem(file, url));
     }
+    switchToMovie(movie);
+}
+
+void MyDocument::switchToMovie(playback::Movie* movie)
+{
     if (movie == mSelectedMovie.data())
         return;
 
@@ -944,12 +973,20 @@ void MyDocument::presentError(const QString& description)
 
 void MyDocument::nextPlayList(QObject*)
 {
+    if (mDrive) {
+        stepClipInDrive(true);
+        return;
+    }
     isNextItemAction = true;
     selectNextPreviousPlayListItem();
 }
 
 void MyDocument::previousPlayList(QObject*)
 {
+    if (mDrive) {
+        stepClipInDrive(false);
+        return;
+    }
     isNextItemAction = false;
     selectNextPreviousPlayListItem();
 }
@@ -981,6 +1018,8 @@ void MyDocument::selectNextPreviousPlayListItem()
 
 void MyDocument::movieDidEnd()
 {
+    if (driveMovieDidEnd())
+        return;
     const std::optional<int> i = mSelectedPlaylistIndexes && !mSelectedPlaylistIndexes->isEmpty()
                                      ? std::optional<int>(mSelectedPlaylistIndexes->first())
                                      : std::nullopt;

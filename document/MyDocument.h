@@ -10,6 +10,8 @@
 
 #include "document/DocumentWindow.h"
 #include "document/PlaylistItem.h"
+#include "drives/CardScan.h"
+#include "drives/DriveGrouping.h"
 #include "playback/Movie.h"
 #include "playback/DisplayState.h"
 #include "playback/Presentation.h"
@@ -26,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QKeyEvent;
@@ -43,6 +46,9 @@ class MyDocument;
 namespace tvx::map {
 class MapBridge;
 }
+namespace tvx::drives {
+class CardScanner;
+}
 namespace tvx::views {
 class GSensorPlot;
 class MovieView;
@@ -51,6 +57,7 @@ class MovieView;
 namespace tvx::document {
 
 class DocumentWindow;
+class DrivesPanel;
 class FullScreenMode;
 class PlaylistModel;
 class WindowLayout;
@@ -60,6 +67,9 @@ using PlaylistIndexes = std::optional<QList<int>>;
 
 // Makes the movie for a URL; the document owns what it returns.
 using MovieFactory = std::function<playback::Movie*(const QUrl& url)>;
+// Makes the movie of a drive: its clips back to back, each with its length.
+using DriveMovieFactory =
+    std::function<playback::Movie*(const std::vector<QString>& clipPaths, const std::vector<double>& clipSeconds)>;
 
 class MyDocument : public QObject, public views::GSensorPlotDataSource {
     Q_OBJECT
@@ -168,6 +178,26 @@ public:
     unsigned numberOfRecordsForPlot(const QString& plotIdentifier) override;
     double numberForPlot(const QString& plotIdentifier, unsigned field, unsigned recordIndex) override;
 
+    // --- drives: the playlist's clips grouped into drives, derived whenever the
+    // playlist changes (never stored); a folder's movies join the playlist in the order
+    // of their recording.
+    void setDriveMovieFactory(DriveMovieFactory factory) { mDriveMovieFactory = std::move(factory); }
+    // Scans the folders in the background; their movies join the playlist when it ends.
+    // selectFirst: the first movie that joined is then chosen (the command line).
+    void openFolders(const QStringList& folders, bool selectFirst = false);
+    // The File menu's Open Folder…: a panel to choose a folder.
+    void chooseFolder();
+    bool isScanning() const;
+    void cancelScan();
+    const std::vector<drives::Drive>& drives() const { return mGrouping.drives; }
+    const std::vector<drives::ClipSummary>& clipSummaries() const { return mSummaries; }
+    // Plays a drive's clips as one movie; -1 when a single clip (or nothing) plays.
+    void playDrive(int drive);
+    int playingDrive() const { return mPlayingDrive; }
+    DrivesPanel* drivesPanel() const { return mDrivesPanel; }
+    // The files a folder scan could not read, with their reasons (the last scan's).
+    const std::vector<drives::ScanProblem>& unreadableFiles() const { return mUnreadable; }
+
     // The description of the last error presented.
     QString lastPresentedError() const { return mLastPresentedError; }
     // Errors go to a window-modal message box (tests may turn the boxes off).
@@ -218,6 +248,10 @@ signals:
     void errorPresented(const QString& description);
     // The reading of a selection has been applied (lists, plot, map calls handed over).
     void telemetryApplied();
+    // The drives were derived again (after a playlist change).
+    void drivesChanged();
+    // A folder scan ended and its movies joined the playlist.
+    void folderScanFinished();
     // A window close the user asked for; the owner decides (save questions, quitting).
     void closeRequested();
 
@@ -256,8 +290,19 @@ private:
     void updateWindowTitle();
     QList<int> selectedRows() const;
     playback::Movie* makeMovie(const QUrl& url);
+    void switchToMovie(playback::Movie* movie);
+    void setUpDrives();
+    void summarizePlaylistSoon();
+    void playlistScanFinished(const drives::CardScanResult& result);
+    void folderScanEnded(const drives::CardScanResult& result);
+    void showScanProgress(int done = 0, int total = 0, double secondsLeft = -1.0);
+    void stepClipInDrive(bool forward);
+    void leaveDrive();
+    void showDriveClock(double seconds);
+    bool driveMovieDidEnd();
 
     MovieFactory mMovieFactory;
+    DriveMovieFactory mDriveMovieFactory;
     std::unique_ptr<Ui::MyDocument> mUi;
     QPointer<DocumentWindow> mWindow;
     std::unique_ptr<map::MapBridge> mMap;
@@ -301,6 +346,20 @@ private:
     bool mErrorDialogs = true;
     bool mFrameRateShown = false;
     QString mLastPresentedError;
+
+    DrivesPanel* mDrivesPanel = nullptr;
+    QLabel* mDriveClock = nullptr;
+    QLabel* mDriveSummary = nullptr;
+    drives::CardScanner* mPlaylistScanner = nullptr;
+    drives::CardScanner* mFolderScanner = nullptr;
+    QTimer* mSummarizeTimer = nullptr;
+    std::vector<drives::ClipSummary> mSummaries;
+    drives::Grouping mGrouping;
+    std::vector<drives::ScanProblem> mUnreadable;
+    bool mSelectFirstAfterScan = false;
+    int mPlayingDrive = -1;
+    std::optional<drives::Drive> mDrive;        // the drive playing, as it was chosen
+    std::vector<QString> mDrivePaths;           // its clips
 };
 
 } // namespace tvx::document

@@ -1,9 +1,11 @@
 #include "playback/MpvMovie.h"
 
 #include "playback/LocalMovieFile.h"
+#include "drives/DriveReading.h"
 
 #include <mpv/client.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -149,6 +151,14 @@ QImage imageFromScreenshot(const mpv_node& result)
 
 } // namespace
 
+MpvMovie::MpvMovie(const std::vector<QString>& clipPaths, const std::vector<double>& clipSeconds, Output output,
+                   QObject* parent)
+    : MpvMovie(clipPaths.empty() ? QUrl() : QUrl::fromLocalFile(clipPaths.front()), output, parent)
+{
+    mClipPaths = clipPaths;
+    mClipSeconds = clipSeconds;
+}
+
 MpvMovie::MpvMovie(const QUrl& url, Output output, QObject* parent)
     : Movie(parent), mUrl(url), mOutput(output)
 {
@@ -238,12 +248,33 @@ void MpvMovie::startLoading()
     mFileLoadStarted = true;
     // An absolute path can only be read as a file: mpv takes a protocol only before "://"
     // at the start of what it is given.
-    const LocalMovieFile file = checkLocalMovieFile(mUrl);
-    if (file.state != LocalFileState::RegularFile) {
-        failOpen(describeLocalFileProblem(file, mUrl));
-        return;
+    QByteArray target;
+    if (mClipPaths.empty()) {
+        const LocalMovieFile file = checkLocalMovieFile(mUrl);
+        if (file.state != LocalFileState::RegularFile) {
+            failOpen(describeLocalFileProblem(file, mUrl));
+            return;
+        }
+        target = file.native;
+    } else {
+        // A drive passes only when each of its clips would pass on its own, and mpv gets
+        // no text of an edit list but the one written here.
+        if (mClipSeconds.size() != mClipPaths.size()) {
+            failOpen(QStringLiteral("The drive's clips could not be put together."));
+            return;
+        }
+        std::vector<QString> paths;
+        for (const QString& path : mClipPaths) {
+            const QUrl clip = QUrl::fromLocalFile(path);
+            const LocalMovieFile file = checkLocalMovieFile(clip);
+            if (file.state != LocalFileState::RegularFile || !QDir::isAbsolutePath(path)) {
+                failOpen(describeLocalFileProblem(file, clip));
+                return;
+            }
+            paths.push_back(file.path);
+        }
+        target = drives::edlAddress(paths, mClipSeconds).toUtf8();
     }
-    const QByteArray target = file.native;
     const char* args[] = {"loadfile", target.constData(), nullptr};
     const int result = mpv_command(mMpv, args);
     if (result < 0)

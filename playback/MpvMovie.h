@@ -9,6 +9,7 @@
 #include "playback/Movie.h"
 
 #include <map>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_event;
@@ -24,6 +25,11 @@ public:
     };
 
     explicit MpvMovie(const QUrl& url, Output output = Output::Rendered, QObject* parent = nullptr);
+    // A drive: the clips played back to back as one movie of their lengths added up.
+    // Nothing is played unless every clip is an absolute path of an existing regular
+    // file. url() names the first clip.
+    MpvMovie(const std::vector<QString>& clipPaths, const std::vector<double>& clipSeconds,
+             Output output = Output::Rendered, QObject* parent = nullptr);
     ~MpvMovie() override;
 
     QUrl url() const override { return mUrl; }
@@ -88,6 +94,8 @@ private:
 
     mpv_handle* mMpv = nullptr;
     QUrl mUrl;
+    std::vector<QString> mClipPaths;
+    std::vector<double> mClipSeconds;
     Output mOutput = Output::Rendered;
     int mLoadState = 0;
     QString mLoadError;
