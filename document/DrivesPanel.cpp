@@ -72,6 +72,7 @@ void DrivesPanel::setDrives(const std::vector<drives::Drive>& driveList, const Q
     for (size_t d = 0; d < driveList.size(); ++d) {
         const drives::Drive& drive = driveList[d];
         auto* item = new QTreeWidgetItem(mTree, QStringList{driveRowText(drive)});
+        item->setToolTip(0, item->text(0));
         item->setData(0, kDriveRole, int(d));
         item->setData(0, kClipRole, -1);
         for (size_t c = 0; c < drive.clips.size(); ++c) {
@@ -83,6 +84,7 @@ void DrivesPanel::setDrives(const std::vector<drives::Drive>& driveList, const Q
             else if (clip.placedByFileTime)
                 text += QStringLiteral("  (placed by file time)");
             auto* child = new QTreeWidgetItem(item, QStringList{text});
+            child->setToolTip(0, text);
             child->setData(0, kDriveRole, int(d));
             child->setData(0, kClipRole, int(c));
         }

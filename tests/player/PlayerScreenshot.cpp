@@ -2,11 +2,14 @@
 // playback, grabbed from the screen. Run under a virtual display:
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/tests/player/player-screenshot docs/images/player.png
 // The window is 1280x800 or the screen, whichever is smaller: a screen of 1024x600 gives
-// docs/images/player-1024x600.png.
+// docs/images/player-1024x600.png. A third argument "card" opens a card of three drives
+// as a folder and plays its first drive: docs/images/drives.png.
 
 #include "document/DocumentController.h"
 #include "document/MyDocument.h"
+#include "document/DrivesPanel.h"
 #include "map/WebEngineSetup.h"
+#include "tools/make-fixture/CardSet.h"
 #include "tools/make-fixture/FixtureSet.h"
 
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <clocale>
 #include <cstdio>
@@ -42,8 +46,24 @@ int main(int argc, char** argv)
     controller.setExitHandler([](int) {});
     // A third argument "empty" shows a new, empty document instead.
     const bool empty = argc > 3 && QByteArray(argv[3]) == "empty";
+    const bool card = argc > 3 && QByteArray(argv[3]) == "card";
+    if (card && !tvx::fixture::writeCard(dir.filePath("card"), [](const tvx::fixture::WrittenMovie&) {}, &error)) {
+        std::fprintf(stderr, "card: %s\n", qPrintable(error));
+        return 1;
+    }
     const auto documents = empty ? QList<tvx::document::MyDocument*>{controller.newDocument()}
-                                 : controller.openArguments({dir.filePath("demo.MOV"), dir.filePath("demo.AVI")});
+                           : card ? controller.openArguments({dir.filePath("card")})
+                                  : controller.openArguments({dir.filePath("demo.MOV"), dir.filePath("demo.AVI")});
+    if (card && !documents.isEmpty()) {
+        tvx::document::MyDocument* document = documents.first();
+        QObject::connect(document, &tvx::document::MyDocument::drivesChanged, document, [document] {
+            if (document->drives().size() == 3 && document->playingDrive() < 0) {
+                document->playDrive(0);
+                if (auto* tree = document->drivesPanel()->tree())
+                    tree->expandAll();
+            }
+        });
+    }
     if (documents.isEmpty())
         return 1;
     tvx::document::MyDocument* document = documents.first();
@@ -52,7 +72,9 @@ int main(int argc, char** argv)
     int status = 1;
     QTimer::singleShot(seconds * 1000, &app, [&] {
         QWidget* window = document->movieWindow();
-        const QPixmap shot = window->screen()->grabWindow(window->winId());
+        // The card's picture is about the lists: the widgets draw themselves, whatever
+        // the screen holds of the native picture and map windows at that moment.
+        const QPixmap shot = card ? window->grab() : window->screen()->grabWindow(window->winId());
         status = shot.save(out) ? 0 : 1;
         if (qEnvironmentVariableIsSet("TVX_SCREENSHOT_GEOMETRY"))
             for (QWidget* child : window->findChildren<QWidget*>())
