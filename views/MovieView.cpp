@@ -121,7 +121,6 @@ void MovieView::setMovie(playback::Movie* movie)
                 mGlSurface->setGeometry(rect());
                 connect(mGlSurface, &MovieGlSurface::frameDrawn, this, &MovieView::frameShown);
             }
-            mGlSurface->show();
             mGlSurface->setMovie(mMpvMovie);
         } else {
             if (!mNativeSurface) {
@@ -130,16 +129,23 @@ void MovieView::setMovie(playback::Movie* movie)
                 mNativeSurface->winId();
                 mNativeSurface->windowHandle()->installEventFilter(this);
             }
-            mNativeSurface->show();
             connect(mMpvMovie, &playback::MpvMovie::frameShown, this, &MovieView::frameShown);
             mMpvMovie->showInWindow(quintptr(mNativeSurface->winId()), videoOutputName(mOutput));
             mWindowUsers.removeAll(nullptr);
             mWindowUsers.append(mMpvMovie);
         }
-    } else if (QWidget* shown = surface()) {
-        shown->hide();
+        // Without a picture the view's own children (a note) must show: a native window
+        // would lie over them.
+        connect(mMpvMovie, &playback::Movie::hasVideoChanged, this, &MovieView::showSurfaceIfVideo);
     }
+    showSurfaceIfVideo();
     update();
+}
+
+void MovieView::showSurfaceIfVideo()
+{
+    if (QWidget* shown = surface())
+        shown->setVisible(mMpvMovie && mMpvMovie->handle() && mMpvMovie->hasVideo() != false);
 }
 
 void MovieView::frameShown()

@@ -61,6 +61,7 @@ protected:
 private:
     QWidget* surface() const;
     void frameShown();
+    void showSurfaceIfVideo();
     void releaseMovieHandle();
 
     VideoOutput mOutput;
