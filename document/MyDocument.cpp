@@ -1300,6 +1300,9 @@ void MyDocument::resetDisplayInfo()
 
 void MyDocument::setPicture(QLabel* label, const std::string& name)
 {
+    // The same picture again would repaint the label, and with it the window.
+    if (label->property("pictureName").toString() == q(name) && label->pixmap().cacheKey() != 0)
+        return;
     const QPixmap pixmap = views::pixmapNamed(q(name));
     if (!pixmap.isNull())
         label->setPixmap(pixmap);
@@ -1331,7 +1334,8 @@ void MyDocument::applyFrame(const playback::DisplayFrame& numbers)
     text(ui.gsZAxis, frame.gsZAxis);
     if (frame.speed)
         ui.speedView->setSpeed(*frame.speed);
-    if (frame.compassDegrees && !mCompassImage.isNull()) {
+    if (frame.compassDegrees && !mCompassImage.isNull()
+        && ui.imgCompassMove->property("compassDegrees") != QVariant(*frame.compassDegrees)) {
         ui.imgCompassMove->setPixmap(QPixmap::fromImage(views::rotateIndividualImage(mCompassImage, *frame.compassDegrees)));
         ui.imgCompassMove->setProperty("compassDegrees", *frame.compassDegrees);
     }

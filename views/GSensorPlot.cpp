@@ -73,7 +73,13 @@ void GSensorPlot::drawScatterPlot(int count, int currentTime)
     plot->yAxis->grid()->setPen(gridStyle);
     plot->yAxis->grid()->setZeroLinePen(Qt::NoPen);
 
+    // The crossings, the time cursor among them, on a layer of their own above the
+    // graphs: moving the cursor redraws that layer only, never the graphs.
+    if (!plot->layer(QStringLiteral("crossings")))
+        plot->addLayer(QStringLiteral("crossings"), plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    plot->layer(QStringLiteral("crossings"))->setMode(QCPLayer::lmBuffered);
     mAxes = new AxisCrossings(plot);
+    mAxes->setLayer(QStringLiteral("crossings"));
     mAxes->xAxisPen = axisStyle;
     mAxes->yAxisPen = axisStyle;
     mAxes->yTickPen = axisStyle;
@@ -111,8 +117,14 @@ void GSensorPlot::updateScatterYAxis(int second)
 {
     if (!mAxes || !mHostView)
         return;
+    // The tick asks several times a second; the cursor moves once a second.
+    if (mAxes->yAxisCrossing() == static_cast<double>(second))
+        return;
     mAxes->setYAxisCrossing(static_cast<double>(second));
-    mHostView->replot(QCustomPlot::rpQueuedReplot);
+    if (QCPLayer* layer = mAxes->layer(); layer && layer->mode() == QCPLayer::lmBuffered)
+        layer->replot();
+    else
+        mHostView->replot(QCustomPlot::rpQueuedReplot);
 }
 
 double GSensorPlot::timeCursor() const
