@@ -7,6 +7,7 @@
 #include "document/DocumentController.h"
 #include "document/MyDocument.h"
 #include "map/WebEngineSetup.h"
+#include "views/VideoOutput.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,6 +18,7 @@
 int main(int argc, char** argv)
 {
     tvx::map::prepareWebEngineEnvironment();
+    tvx::views::prepareSoftwareRendering();
     QApplication app(argc, argv);
     // libmpv needs C number formatting; Qt has just set the user's locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -302,6 +302,8 @@ void MpvMovie::showInWindow(quintptr windowId, const QByteArray& videoOutput)
     // Options of a handle that has no video output yet: mpv takes them at once.
     const QByteArray window = QByteArray::number(qulonglong(windowId));
     mpv_set_property_string(mMpv, "wid", window.constData());
+    // Asked for on a software rasteriser, mpv's gpu output declines unless told to use it.
+    mpv_set_property_string(mMpv, "gpu-sw", "yes");
     mpv_set_property_string(mMpv, "vo", videoOutput.constData());
     mWindow = windowId;
     mRenderAttached = true;

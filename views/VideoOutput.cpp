@@ -52,6 +52,12 @@ VideoOutput videoOutput()
     return chosen;
 }
 
+void prepareSoftwareRendering()
+{
+    if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", "2");
+}
+
 QByteArray videoOutputName(VideoOutput output)
 {
     switch (output) {

@@ -22,6 +22,10 @@ enum class VideoOutput {
 
 // The output for this process: decided on the first call, the same ever after.
 VideoOutput videoOutput();
+// Before the application object exists: Mesa's software rasteriser starts a thread per
+// core, which spin while the window is composed several times a second and cost more than
+// they give; two are enough (LP_NUM_THREADS set by the user wins). GPU drivers ignore it.
+void prepareSoftwareRendering();
 // The name used by the setting, for messages and the benchmark: "x11", "gpu", "opengl".
 QByteArray videoOutputName(VideoOutput output);
 // The output named by a setting value; empty for "auto" and unknown names.

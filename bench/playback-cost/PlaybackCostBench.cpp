@@ -15,6 +15,7 @@
 #include "ProcessTree.h"
 
 #include "map/WebEngineSetup.h"
+#include "views/VideoOutput.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -79,6 +80,7 @@ Sample measureMpv(const QString& movie, const QString& output, QSize size, doubl
     QProcess mpv;
     mpv.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--vo=") + output,
+                                      QStringLiteral("--gpu-sw=yes"),
                                       QStringLiteral("--hwdec=no"), QStringLiteral("--ao=pipewire,pulse,alsa,null"),
                                       QStringLiteral("--really-quiet"), QStringLiteral("--keep-open=yes"),
                                       QStringLiteral("--geometry=%1x%2").arg(size.width()).arg(size.height()), movie});
@@ -157,6 +159,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--play") {
             tvx::map::prepareWebEngineEnvironment();
+            tvx::views::prepareSoftwareRendering();
             QApplication app(argc, argv);
             std::setlocale(LC_NUMERIC, "C");
             QApplication::setOrganizationName(QStringLiteral("TVX Player"));
