@@ -79,8 +79,10 @@ MyDocument::MyDocument(MovieFactory factory, QObject* parent)
     mWindow = new DocumentWindow;
     mWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     mUi->setupUi(mWindow);
+    mSettings = settings::loadSettings(QSettings());
     awakeFromNib();
     windowControllerDidLoadNib();
+    showUnits();
 }
 
 MyDocument::~MyDocument()
@@ -904,7 +906,7 @@ void MyDocument::applyReading(telemetry::ReadingPtr reading)
         mPlot->drawScatterPlot(*mReading->plotRecordCount, 0);
     else if (samplesBefore && !mReading->gsensor)
         mPlot->drawScatterPlot(600, 0);
-    const map::MapPlan plan = map::mapPlanForReading(*mReading);
+    const map::MapPlan plan = map::mapPlanForReading(*mReading, settings::shiftsPositionsForMap(mSettings.tiles));
     if (!plan.calls.empty())
         mMap->performMapCalls(plan.calls, plan.routeScript);
     emit telemetryApplied();
@@ -1282,6 +1284,7 @@ void MyDocument::updateSelectedMovieCurrentTime()
     input.mSelectedMovieIsPlaying = mSelectedMovieIsPlaying;
     input.fixes = &reading->fixes;
     input.samples = reading->gsensor ? &*reading->gsensor : nullptr;
+    input.shiftMarkerForMap = settings::shiftsPositionsForMap(mSettings.tiles);
     const playback::DisplayFrame frame = mTick.updateSelectedMovieCurrentTime(input);
     if (mSelectedMovie && !mFrameRateShown && mSelectedMovieDuration > 0.0)
         showFrameRate();
@@ -1311,7 +1314,15 @@ void MyDocument::setPicture(QLabel* label, const std::string& name)
 
 void MyDocument::applyFrame(const playback::DisplayFrame& numbers)
 {
-    const playback::PresentedFrame frame = playback::present(numbers, mUnits);
+    if (numbers.blank) {
+        mLastPosition.reset();
+        mLastSpeed.reset();
+    }
+    if (numbers.position)
+        mLastPosition = numbers.position;
+    if (numbers.speed)
+        mLastSpeed = numbers.speed;
+    const playback::PresentedFrame frame = playback::present(numbers, mSettings.units);
     mDisplays.apply(frame);
     Ui::MyDocument& ui = *mUi;
     // Only what the frame changes is set.
@@ -1360,6 +1371,47 @@ void MyDocument::applyFrame(const playback::DisplayFrame& numbers)
         mMap->setCurrentCoordinateAtGMap(frame.markerLatitude, frame.markerLongitude);
         break;
     }
+}
+
+// ---------------------------------------------------------------- preferences
+
+void MyDocument::applySettings(const settings::PlayerSettings& next)
+{
+    const bool tilesChanged = next.tiles.urlTemplate != mSettings.tiles.urlTemplate ||
+                              next.tiles.attribution != mSettings.tiles.attribution ||
+                              next.tiles.maxZoom != mSettings.tiles.maxZoom || next.tiles.datum != mSettings.tiles.datum;
+    mSettings = next;
+    showUnits();
+    // The last numbers again, in the new units.
+    playback::DisplayFrame again;
+    again.position = mLastPosition;
+    again.speed = mLastSpeed;
+    if (again.position || again.speed)
+        applyFrame(again);
+    if (tilesChanged && mMap) {
+        // A fresh page takes the new tiles; the route comes back in their datum.
+        std::vector<map::MapCall> calls{map::MapCall::LoadMap};
+        const map::MapPlan plan = map::mapPlanForReading(*mReading, settings::shiftsPositionsForMap(mSettings.tiles));
+        if (plan.routeScript)
+            calls.push_back(map::MapCall::SetRouteAtGMap);
+        mMap->performMapCalls(calls, plan.routeScript);
+    }
+}
+
+void MyDocument::showUnits()
+{
+    Ui::MyDocument& ui = *mUi;
+    const playback::Units& units = mSettings.units;
+    ui.lblSpeedUnit->setText(QString::fromLatin1(playback::speedUnitText(units.speed)));
+    ui.speedView->setScale(units.speed == playback::SpeedUnit::MilesPerHour ? float(playback::kMaxMph)
+                                                                            : views::kMaxGaugeSpeed,
+                           QString::fromLatin1(playback::speedUnitText(units.speed)));
+    const bool dms = units.position == playback::PositionFormat::DegreesMinutesSeconds;
+    for (QWidget* minuteOrSecond : {static_cast<QWidget*>(ui.lblLatitudeMin), static_cast<QWidget*>(ui.lblLatitudeMinUnit),
+                                    static_cast<QWidget*>(ui.lblLatitudeSec), static_cast<QWidget*>(ui.lblLatitudeSecUnit),
+                                    static_cast<QWidget*>(ui.lblLongitudeMin), static_cast<QWidget*>(ui.lblLongitudeMinUnit),
+                                    static_cast<QWidget*>(ui.lblLongitudeSec), static_cast<QWidget*>(ui.lblLongitudeSecUnit)})
+        minuteOrSecond->setVisible(dms);
 }
 
 // ---------------------------------------------------------------- plot data

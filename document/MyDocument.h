@@ -16,6 +16,7 @@
 #include "playback/DisplayState.h"
 #include "playback/Presentation.h"
 #include "playback/TickModel.h"
+#include "settings/PlayerSettings.h"
 #include "telemetry/Reading.h"
 #include "views/GSensorPlotDataSource.h"
 
@@ -198,6 +199,12 @@ public:
     // The files a folder scan could not read, with their reasons (the last scan's).
     const std::vector<drives::ScanProblem>& unreadableFiles() const { return mUnreadable; }
 
+    // --- preferences: units, tiles and their datum, the drive gap, event thresholds
+    const settings::PlayerSettings& playerSettings() const { return mSettings; }
+    // Takes settings (already checked) at once: the displays in the new units, the map
+    // with the new tiles and the route in their datum.
+    void applySettings(const settings::PlayerSettings& settings);
+
     // The description of the last error presented.
     QString lastPresentedError() const { return mLastPresentedError; }
     // Errors go to a window-modal message box (tests may turn the boxes off).
@@ -269,6 +276,7 @@ private:
     void applyFileInfo(const QUrl& url);
     void applyReading(telemetry::ReadingPtr reading);
     void applyFrame(const playback::DisplayFrame& frame);
+    void showUnits();
     void setPicture(QLabel* label, const std::string& name);
     void setSelectedMovie(playback::Movie* movie);
     void closeSelectedMovie();
@@ -330,7 +338,10 @@ private:
     int mVolumeBeforeMute = 100;
 
     playback::TickModel mTick;
-    playback::Units mUnits;  // km/h: there is no unit setting yet
+    settings::PlayerSettings mSettings;
+    // The last position and speed as numbers, so a change of units shows at once.
+    std::optional<playback::Position> mLastPosition;
+    std::optional<playback::Speed> mLastSpeed;
     playback::DisplayState mDisplays;
     telemetry::ReadingPtr mReading = std::make_shared<const telemetry::TelemetryReading>();
     QImage mCompassImage;

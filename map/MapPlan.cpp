@@ -4,7 +4,7 @@
 
 namespace tvx::map {
 
-MapPlan mapPlanForReading(const telemetry::TelemetryReading& reading)
+MapPlan mapPlanForReading(const telemetry::TelemetryReading& reading, bool shiftForMap)
 {
     MapPlan plan;
     if (!reading.replacesLists())
@@ -15,7 +15,7 @@ MapPlan mapPlanForReading(const telemetry::TelemetryReading& reading)
     }
     std::optional<std::string> script;
     if (!reading.fixes.empty())
-        script = buildRouteScript(reading.fixes);
+        script = buildRouteScript(reading.fixes, shiftForMap);
     if (script && !script->empty()) {
         plan.calls = {MapCall::DelPreviousRouteAtMap, MapCall::Wait, MapCall::SetRouteAtGMap};
         plan.routeScript = std::move(script);

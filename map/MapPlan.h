@@ -27,7 +27,8 @@ struct MapPlan {
 
 // A reading with fixes: the route through its 'A' fixes, or a cleared map when there is
 // none. No telemetry in the file: the map is reloaded without a route. A file that could
-// not be read, or that no reader takes: the map is not touched (no calls).
-MapPlan mapPlanForReading(const telemetry::TelemetryReading& reading);
+// not be read, or that no reader takes: the map is not touched (no calls). shiftForMap as
+// for buildRouteScript.
+MapPlan mapPlanForReading(const telemetry::TelemetryReading& reading, bool shiftForMap = false);
 
 } // namespace tvx::map

@@ -41,7 +41,7 @@ std::string markerScript(float latitude, float longitude)
     return text;
 }
 
-std::optional<std::string> buildRouteScript(const telemetry::GpsInfoList& fixes)
+std::optional<std::string> buildRouteScript(const telemetry::GpsInfoList& fixes, bool shiftForMap)
 {
     std::string text;
     bool opened = false;
@@ -51,7 +51,8 @@ std::optional<std::string> buildRouteScript(const telemetry::GpsInfoList& fixes)
             continue;
         double latitude = static_cast<double>(fix.latitude / 100.0f);
         double longitude = static_cast<double>(fix.longitude / 100.0f);
-        geo::applyRegionOffset(latitude, longitude);
+        if (shiftForMap)
+            geo::applyRegionOffset(latitude, longitude);
         if (!opened) {
             // About 60 characters per point; one allocation for a whole drive.
             text.reserve(kRouteOpening.size() + kMapSetUp.size() + kLineAfterRoute.size() +

@@ -16,8 +16,9 @@ inline constexpr const char* kRemoveMarkerScript = "marker.setMap(null);";
 inline constexpr const char* kDelPreviousRouteScript = "line.setMap(null);";
 inline constexpr const char* kClearRouteScript = "map.clearOverlays();";
 
-// The route script for a fix list: every 'A' fix, shifted by the region offset, in list
-// order. Empty when no fix is valid.
-std::optional<std::string> buildRouteScript(const telemetry::GpsInfoList& fixes);
+// The route script for a fix list: every 'A' fix in list order, shifted by the region offset
+// when the map's tiles are drawn in GCJ-02 (shiftForMap), else as recorded. Empty when no
+// fix is valid.
+std::optional<std::string> buildRouteScript(const telemetry::GpsInfoList& fixes, bool shiftForMap = false);
 
 } // namespace tvx::map

@@ -2,6 +2,8 @@
 // What one tick changes, as numbers and states: no text here. The presentation
 // (Presentation.h) turns a frame into the texts and pictures the window shows.
 
+#include "playback/Units.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,7 +21,6 @@ enum class TurnArrows { None, Left, Right };
 // Which of the accelerate and brake arrows is lit; None lights neither.
 enum class PaceArrows { None, Accelerating, Braking };
 
-enum class SpeedUnit { Knots, KilometresPerHour };
 
 struct Speed {
     float value = 0.0f;
@@ -57,7 +58,7 @@ struct DisplayFrame {
     std::optional<int> plotCursor;  // updateScatterYAxis with the whole second
 
     MarkerAction marker = MarkerAction::None;
-    float markerLatitude = 0.0f;   // region-shifted, for RemoveAndSet
+    float markerLatitude = 0.0f;   // for RemoveAndSet; region-shifted for a GCJ-02 map
     float markerLongitude = 0.0f;
 
     std::optional<std::size_t> fixIndex;     // the fix shown this tick

@@ -14,8 +14,25 @@ std::string letter(char c)
     return std::string(1, c);
 }
 
-void presentPosition(PresentedFrame& shown, const Position& position)
+// Decimal degrees fill the degree label alone: the minute and second labels go blank.
+void presentDecimalPosition(PresentedFrame& shown, const Position& position)
 {
+    shown.lblNSIndex = letter(position.nsIndex);
+    shown.lblEWIndex = letter(position.ewIndex);
+    shown.lblLatitudeHour = geo::fixedText(std::fabs(static_cast<double>(position.latitude)), 6);
+    shown.lblLongitudeHour = geo::fixedText(std::fabs(static_cast<double>(position.longitude)), 6);
+    shown.lblLatitudeMin = std::string();
+    shown.lblLongitudeMin = std::string();
+    shown.lblLatitudeSec = std::string();
+    shown.lblLongitudeSec = std::string();
+}
+
+void presentPosition(PresentedFrame& shown, const Position& position, const Units& units)
+{
+    if (units.position == PositionFormat::DecimalDegrees) {
+        presentDecimalPosition(shown, position);
+        return;
+    }
     shown.lblNSIndex = letter(position.nsIndex);
     shown.lblEWIndex = letter(position.ewIndex);
     shown.lblLatitudeHour = geo::convertDegreeHourToString(position.latitude);
@@ -29,6 +46,13 @@ void presentPosition(PresentedFrame& shown, const Position& position)
 void presentSpeed(PresentedFrame& shown, const Speed& speed, const Units& units)
 {
     switch (units.speed) {
+    case SpeedUnit::MilesPerHour: {
+        const double mph = speedInUnit(speed, SpeedUnit::MilesPerHour);
+        const int whole = geo::saturatingInt(std::floor(mph));
+        shown.lblSpeed = whole < kMaxMph ? geo::intText(whole) : geo::intText(kMaxMph);
+        shown.speed = static_cast<float>(whole);
+        break;
+    }
     case SpeedUnit::Knots:  // no display in knots yet: shown in km/h
     case SpeedUnit::KilometresPerHour: {
         // The tick gives knots, as recorded; whole km/h are floor(knots x 1.852).
@@ -57,6 +81,37 @@ void presentPace(PresentedFrame& shown, PaceArrows pace)
 
 } // namespace
 
+double speedInUnit(const Speed& speed, SpeedUnit unit)
+{
+    const double kmh = speed.unit == SpeedUnit::Knots          ? static_cast<double>(speed.value) * kKmPerNauticalMile
+                       : speed.unit == SpeedUnit::MilesPerHour ? static_cast<double>(speed.value) * kKmPerMile
+                                                               : static_cast<double>(speed.value);
+    switch (unit) {
+    case SpeedUnit::Knots:
+        return kmh / kKmPerNauticalMile;
+    case SpeedUnit::MilesPerHour:
+        return kmh / kKmPerMile;
+    case SpeedUnit::KilometresPerHour:
+        break;
+    }
+    return kmh;
+}
+
+double distanceInUnit(double kilometres, DistanceUnit unit)
+{
+    return unit == DistanceUnit::Miles ? kilometres / kKmPerMile : kilometres;
+}
+
+const char* speedUnitText(SpeedUnit unit)
+{
+    return unit == SpeedUnit::MilesPerHour ? "mph" : unit == SpeedUnit::Knots ? "kn" : "km/h";
+}
+
+const char* distanceUnitText(DistanceUnit unit)
+{
+    return unit == DistanceUnit::Miles ? "mi" : "km";
+}
+
 PresentedFrame present(const DisplayFrame& frame, const Units& units)
 {
     PresentedFrame shown;
@@ -76,7 +131,7 @@ PresentedFrame present(const DisplayFrame& frame, const Units& units)
         shown.speed = 0.0f;
     }
     if (frame.position)
-        presentPosition(shown, *frame.position);
+        presentPosition(shown, *frame.position, units);
     if (frame.speed)
         presentSpeed(shown, *frame.speed, units);
     shown.compassDegrees = frame.compassDegrees;

@@ -9,10 +9,6 @@
 
 namespace tvx::playback {
 
-struct Units {
-    SpeedUnit speed = SpeedUnit::KilometresPerHour;
-};
-
 // A frame as shown. An empty field leaves its display as it is.
 struct PresentedFrame {
     std::optional<std::string> currentTimeMovie;
@@ -49,8 +45,20 @@ struct PresentedFrame {
     std::optional<double> selectedMovieCurrentTime;
 };
 
-// Speeds in km/h: the label shows the whole km/h, at most "200"; the gauge gets them uncapped.
+inline constexpr double kKmPerNauticalMile = 1.852;
+inline constexpr double kKmPerMile = 1.609344;
+// The label's highest mph, as "200" is its highest km/h (the dial's end in each unit).
+inline constexpr int kMaxMph = 120;
+
+// Speeds in km/h: the label shows the whole km/h, at most "200"; in mph the whole mph, at
+// most "120"; the gauge gets them uncapped. Positions in decimal degrees fill the degree
+// labels with six decimals and blank the minute and second labels.
 PresentedFrame present(const DisplayFrame& frame, const Units& units = {});
+
+double speedInUnit(const Speed& speed, SpeedUnit unit);
+double distanceInUnit(double kilometres, DistanceUnit unit);
+const char* speedUnitText(SpeedUnit unit);        // "km/h", "mph"
+const char* distanceUnitText(DistanceUnit unit);  // "km", "mi"
 
 // "0h:mm:ss" with exactly one leading "0" before the hours; negative counts as 0.
 std::string timeText(int seconds);

@@ -149,7 +149,8 @@ DisplayFrame updateSelectedMovieCurrentTime(TIME_UPDATECOUNT& state, const TickI
                 if (fix.status == 'A') {
                     double latitude = static_cast<double>(fix.latitude / 100.0f);
                     double longitude = static_cast<double>(fix.longitude / 100.0f);
-                    geo::applyRegionOffset(latitude, longitude);
+                    if (input.shiftMarkerForMap)
+                        geo::applyRegionOffset(latitude, longitude);
                     frame.marker = MarkerAction::RemoveAndSet;
                     frame.markerLatitude = static_cast<float>(latitude);
                     frame.markerLongitude = static_cast<float>(longitude);

@@ -27,6 +27,7 @@ struct TickInput {
     bool mSelectedMovieIsPlaying = false;
     const telemetry::GpsInfoList* fixes = nullptr;      // the reading's; may be null: no fixes
     const telemetry::GSensorList* samples = nullptr;    // the reading's; may be null: no samples
+    bool shiftMarkerForMap = false;  // the map's tiles are drawn in GCJ-02
 };
 
 // The tick. Advances the counter in state. A second for which the fix list has no record

@@ -36,7 +36,8 @@ bool inRange(double value, double low, double high)
 PlayerSettings loadSettings(const QSettings& store)
 {
     PlayerSettings s;
-    s.units.speed = store.value(kSpeedUnit).toString() == QLatin1String("mph") ? SpeedUnit::Mph : SpeedUnit::Kmh;
+    s.units.speed = store.value(kSpeedUnit).toString() == QLatin1String("mph") ? SpeedUnit::MilesPerHour
+                                                                                 : SpeedUnit::KilometresPerHour;
     s.units.distance = store.value(kDistanceUnit).toString() == QLatin1String("mi") ? DistanceUnit::Miles
                                                                                     : DistanceUnit::Kilometres;
     s.units.position = store.value(kPositionFormat).toString() == QLatin1String("decimal")
@@ -68,7 +69,7 @@ PlayerSettings loadSettings(const QSettings& store)
 
 void saveSettings(QSettings& store, const PlayerSettings& s)
 {
-    store.setValue(kSpeedUnit, s.units.speed == SpeedUnit::Mph ? "mph" : "kmh");
+    store.setValue(kSpeedUnit, s.units.speed == SpeedUnit::MilesPerHour ? "mph" : "kmh");
     store.setValue(kDistanceUnit, s.units.distance == DistanceUnit::Miles ? "mi" : "km");
     store.setValue(kPositionFormat, s.units.position == PositionFormat::DecimalDegrees ? "decimal" : "dms");
     store.setValue(kTilePreset, s.tiles.preset);

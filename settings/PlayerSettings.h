@@ -4,6 +4,7 @@
 // before it is stored, so no part of the program reads a raw key of its own.
 
 #include "events/DrivingEvents.h"
+#include "playback/Units.h"
 #include "settings/TileSources.h"
 
 #include <QSettings>
@@ -11,15 +12,10 @@
 
 namespace tvx::settings {
 
-enum class SpeedUnit { Kmh, Mph };
-enum class DistanceUnit { Kilometres, Miles };
-enum class PositionFormat { DegreesMinutesSeconds, DecimalDegrees };
-
-struct Units {
-    SpeedUnit speed = SpeedUnit::Kmh;
-    DistanceUnit distance = DistanceUnit::Kilometres;
-    PositionFormat position = PositionFormat::DegreesMinutesSeconds;
-};
+using playback::DistanceUnit;
+using playback::PositionFormat;
+using playback::SpeedUnit;
+using playback::Units;
 
 struct PlayerSettings {
     Units units;

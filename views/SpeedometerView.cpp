@@ -2,9 +2,11 @@
 
 #include "views/DrawingExtensions.h"
 
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tvx::views {
@@ -63,9 +65,34 @@ SpeedometerView::SpeedometerView(QWidget* parent) : QWidget(parent)
     setTicks(21);
 }
 
+void SpeedometerView::setScale(float fullScale, const QString& unit)
+{
+    if (!(fullScale > 0.0f) || (fullScale == mFullScale && unit == mUnit))
+        return;
+    const float shown = mSpeed;
+    mFullScale = fullScale;
+    mUnit = unit;
+    mSpeed = -1.0f;
+    setSpeed(shown);
+    update();
+}
+
+QList<int> SpeedometerView::dialNumbers() const
+{
+    // Numbers every fifth of the scale, at least every 20: 0, 40 ... 200 km/h; 0, 20 ... 120 mph.
+    const int step = mFullScale > 150.0f ? 40 : 20;
+    QList<int> numbers;
+    for (int v = 0; v <= int(mFullScale); v += step)
+        numbers.append(v);
+    return numbers;
+}
+
 void SpeedometerView::setSpeed(float speed)
 {
-    const float clamped = clampGaugeSpeed(speed);
+    // The geometry works in its 0..200 design scale; another full scale is mapped onto it.
+    const float clamped = mFullScale == kMaxGaugeSpeed
+                              ? clampGaugeSpeed(speed)
+                              : clampGaugeSpeed(speed * kMaxGaugeSpeed / mFullScale) * mFullScale / kMaxGaugeSpeed;
     if (clamped == mSpeed)
         return;
     mSpeed = clamped;
@@ -84,7 +111,7 @@ void SpeedometerView::setLevelForMouse(QPointF point)
     const std::optional<float> level =
         levelForMouse({point.x(), point.y()}, {iCenterPt.x(), iCenterPt.y()}, {iStartAngle, iEndAngle});
     if (level && *level != mSpeed)
-        setSpeed(*level);
+        setSpeed(*level * mFullScale / kMaxGaugeSpeed);
 }
 
 QPainterPath SpeedometerView::speedPointerPath(QPainter& painter) const
@@ -129,8 +156,9 @@ void SpeedometerView::paintEvent(QPaintEvent* /*event*/)
     // Hub circle, then the pointer outline in design coordinates.
     QPainterPath pointer = speedPointerPath(painter);
 
+    const float dialSpeed = mSpeed * kMaxGaugeSpeed / mFullScale;
     // Speed band.
-    const float band = bandAngle(mSpeed);
+    const float band = bandAngle(dialSpeed);
     const QPainterPath bandPath = ringSegment(center, g.rInner, g.rOuter, 175.0, band);
     const QColor bandColour = QColor::fromRgbF(0.31f * 0.85f, 0.6f * 0.85f, 0.73f * 0.85f + 0.15f, 1.0f);
     painter.setBrush(bandColour);
@@ -142,7 +170,7 @@ void SpeedometerView::paintEvent(QPaintEvent* /*event*/)
     const float pw = pointerWidth(g.length);
     QTransform placement;
     placement.translate(g.cx, g.cy);
-    placement.rotate(pointerRotation(mSpeed));
+    placement.rotate(pointerRotation(dialSpeed));
     pointer = placement.map(pointer);
     painter.setBrush(QColor::fromRgbF(0.29f, 0.29f, 0.33f, 1.0f));
     ShadowDrawing::fillWithShadowAtDegrees(painter, pointer, kShadowDegrees, kShadowDistance);
@@ -153,6 +181,39 @@ void SpeedometerView::paintEvent(QPaintEvent* /*event*/)
 
     const GaugeSweep sweep = gaugeSweep(pw, g.rOuter);
     saveSweepWithCenter(center, sweep.startAngle, sweep.endAngle);
+
+    paintScale(painter, g);
+}
+
+// Ticks every 10 units at the dial's outer edge, longer where a number stands; the numbers
+// upright inside them. Drawn last, over the band.
+void SpeedometerView::paintScale(QPainter& painter, const GaugeGeometry& g)
+{
+    const QPointF center(g.cx, g.cy);
+    const double ringWidth = g.rOuter - g.rInner;
+    const QList<int> numbers = dialNumbers();
+    const auto angleOf = [this](double value) { return double(bandAngle(float(value * kMaxGaugeSpeed / mFullScale))); };
+    painter.setPen(QPen(QColor(60, 60, 66), 1.0));
+    for (int v = 0; v <= int(mFullScale); v += 10) {
+        const double a = angleOf(v);
+        const double inner = g.rOuter - ringWidth * (numbers.contains(v) ? 0.22 : 0.12);
+        painter.drawLine(onCircle(center, inner, a), onCircle(center, g.rOuter, a));
+    }
+    // Text is drawn in the widget's own y-down coordinates, so it stands upright.
+    painter.save();
+    painter.resetTransform();
+    QFont font = painter.font();
+    font.setPixelSize(std::max(8, int(ringWidth * 0.18)));
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    for (int v : numbers) {
+        const QPointF p = onCircle(center, g.rOuter - ringWidth * 0.31, angleOf(v));
+        const QString text = QString::number(v);
+        const QRectF box(p.x() - metrics.horizontalAdvance(text) / 2.0 - 1.0, height() - p.y() - metrics.height() / 2.0,
+                         metrics.horizontalAdvance(text) + 2.0, metrics.height());
+        painter.drawText(box, Qt::AlignCenter, text);
+    }
+    painter.restore();
 }
 
 } // namespace tvx::views

@@ -1,6 +1,6 @@
 #pragma once
-// The speed gauge: an arch-shaped dial from 0 to 200 km/h with a blue speed band and a
-// needle, drawn anew from the bounds and the speed on every paint. It is painted with y
+// The speed gauge: an arch-shaped dial from 0 to its full scale (200 km/h, or 120 mph)
+// with numbers and ticks in the unit shown, a blue speed band and a needle, drawn anew from the bounds and the speed on every paint. It is painted with y
 // growing upwards (the painter flips), so all its coordinates, including the point given to
 // setLevelForMouse, are measured from the bottom left corner.
 
@@ -8,6 +8,7 @@
 
 #include <QPainterPath>
 #include <QPointF>
+#include <QString>
 #include <QWidget>
 
 namespace tvx::views {
@@ -41,8 +42,15 @@ public:
 
     QSize sizeHint() const override { return {240, 130}; }
 
+    // The dial's end and the unit of its numbers; the speed given to setSpeed is in it.
+    void setScale(float fullScale, const QString& unit);
+    float fullScale() const { return mFullScale; }
+    QString unit() const { return mUnit; }
+    // The numbers written on the dial, from 0 up.
+    QList<int> dialNumbers() const;
+
 public slots:
-    // Clamped to 0..200; a repaint is requested only when the clamped value changes.
+    // Clamped to 0..full scale; a repaint is requested only when the clamped value changes.
     void setSpeed(float speed);
     // Sets the speed (0..100 across the sweep) from a point in gauge coordinates (y up).
     void setLevelForMouse(QPointF point);
@@ -51,8 +59,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintScale(QPainter& painter, const GaugeGeometry& g);
+
     float mSpeed = 0.0f;
     int mTicks = 0;
+    float mFullScale = kMaxGaugeSpeed;
+    QString mUnit = QStringLiteral("km/h");
     QPainterPath mBoundingFrame;
     float iStartAngle = 0.0f;
     float iEndAngle = 0.0f;

@@ -136,7 +136,7 @@ TEST(ReadingJson, MapCallsByTheirNamesWithThePause)
     };
     EXPECT_EQ(names(object), QStringList({"delPreviousRouteAtMap", "wait 0.5", "setRouteAtGMap"}));
     EXPECT_EQ(object["routeScript"].toString().toStdString(),
-              *tvx::map::buildRouteScript(fileReading.reading.fixes));
+              *tvx::map::buildRouteScript(fileReading.reading.fixes, true));
     const QJsonArray samples = object["gsensor"].toArray();
     ASSERT_EQ(samples.size(), 1);
     EXPECT_EQ(samples[0].toObject()["gsX"].toDouble(), 0.015625);

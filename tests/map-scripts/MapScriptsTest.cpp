@@ -94,9 +94,10 @@ TEST(MapScripts, NoValidFixGivesNoScript)
     EXPECT_FALSE(buildRouteScript({fix('V', 4850.0f, 235.25f), fix('V', 4851.0f, 236.0f)}));
 }
 
-TEST(MapScripts, RoutePointsInsideTheRegionAreShifted)
+TEST(MapScripts, RoutePointsInsideTheRegionAreShiftedForAGcj02Map)
 {
-    // Shanghai and Beijing: both written as shifted positions, the labels' values untouched.
+    // Shanghai and Beijing on tiles drawn in GCJ-02: both written as shifted positions, the
+    // labels' values untouched.
     const GpsInfoList fixes{fix('A', 3123.04f, 12147.37f), fix('A', 3990.42f, 11640.74f)};
     std::string expected = "var myLatLng = new google.maps.LatLng(";
     auto shifted = [](float lat, float lng) {
@@ -109,8 +110,24 @@ TEST(MapScripts, RoutePointsInsideTheRegionAreShifted)
     };
     expected += shifted(3123.04f, 12147.37f) + kSetUp + "new google.maps.LatLng(" +
                 shifted(3990.42f, 11640.74f) + kClosing;
-    EXPECT_EQ(buildRouteScript(fixes), expected);
+    EXPECT_EQ(buildRouteScript(fixes, true), expected);
     EXPECT_EQ(expected.find("31.230400"), std::string::npos);
+}
+
+TEST(MapScripts, AWgs84MapGetsTheRecordedPositionsInsideTheRegion)
+{
+    // OpenStreetMap draws Shanghai in WGS-84: the shift would put the route off its roads.
+    const GpsInfoList fixes{fix('A', 3123.04f, 12147.37f), fix('A', 3990.42f, 11640.74f)};
+    auto recorded = [](float lat, float lng) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%f, %f", double(lat / 100.0f), double(lng / 100.0f));
+        return std::string(text);
+    };
+    const std::string expected = "var myLatLng = new google.maps.LatLng(" + recorded(3123.04f, 12147.37f) + kSetUp +
+                                 "new google.maps.LatLng(" + recorded(3990.42f, 11640.74f) + kClosing;
+    EXPECT_EQ(buildRouteScript(fixes), expected);
+    EXPECT_EQ(buildRouteScript(fixes, false), expected);
+    EXPECT_NE(buildRouteScript(fixes, true), expected);
 }
 
 TEST(MapScripts, DecimalPointUnderADecimalCommaLocale)

@@ -44,9 +44,9 @@ void setTiles(const QString& url, const QString& attribution)
     settings.setValue("MapTileAttribution", attribution);
 }
 
-QString routeFor(const GpsInfoList& fixes)
+QString routeFor(const GpsInfoList& fixes, bool gcj02Map = false)
 {
-    const auto script = tvx::map::buildRouteScript(fixes);
+    const auto script = tvx::map::buildRouteScript(fixes, gcj02Map);
     return script ? QString::fromStdString(*script) : QString();
 }
 
@@ -180,8 +180,9 @@ private slots:
         QTest::addColumn<GpsInfoList>("fixes");
         QTest::addColumn<int>("firstValid");
         QTest::addColumn<int>("routeLength");
+        QTest::addColumn<bool>("gcj02Map");
         for (const auto& c : tvx::maptest::routeCases())
-            QTest::newRow(c.name) << c.fixes << static_cast<int>(c.firstValid) << c.routeLength;
+            QTest::newRow(c.name) << c.fixes << static_cast<int>(c.firstValid) << c.routeLength << c.gcj02Map;
     }
 
     void routeScriptDrawsLineAndCentres()
@@ -189,11 +190,12 @@ private slots:
         QFETCH(GpsInfoList, fixes);
         QFETCH(int, firstValid);
         QFETCH(int, routeLength);
+        QFETCH(bool, gcj02Map);
         freshMap();
         mBridge->delPreviousRouteAtMap();
-        mBridge->setRouteAtGMap(routeFor(fixes));
+        mBridge->setRouteAtGMap(routeFor(fixes, gcj02Map));
         const QJsonObject state = mapState(*mBridge);
-        verifyPosition(state.value("center"), mapPosition(fixes[static_cast<std::size_t>(firstValid)]));
+        verifyPosition(state.value("center"), mapPosition(fixes[static_cast<std::size_t>(firstValid)], gcj02Map));
         QCOMPARE(state.value("zoom").toInt(), 15);
         QCOMPARE(state.value("minZoom").toInt(), 9);
         QCOMPARE(state.value("maxZoom").toInt(), 16);

@@ -30,10 +30,10 @@ int main(int argc, char** argv)
     using namespace tvx::maptest;
     QJsonArray routes;
     for (const RouteCase& c : routeCases()) {
-        const auto text = tvx::map::buildRouteScript(c.fixes);
+        const auto text = tvx::map::buildRouteScript(c.fixes, c.gcj02Map);
         routes.append(QJsonObject{{"name", QString::fromUtf8(c.name)},
                                   {"text", text ? QString::fromStdString(*text) : QString()},
-                                  {"center", position(mapPosition(c.fixes[c.firstValid]))},
+                                  {"center", position(mapPosition(c.fixes[c.firstValid], c.gcj02Map))},
                                   {"routeLength", c.routeLength}});
     }
     const float latitude = 48.8575f;

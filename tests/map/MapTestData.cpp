@@ -15,11 +15,12 @@ telemetry::GPS_NMEA_INFO fix(char status, double latitudeDegrees, double longitu
     return f;
 }
 
-std::pair<double, double> mapPosition(const telemetry::GPS_NMEA_INFO& f)
+std::pair<double, double> mapPosition(const telemetry::GPS_NMEA_INFO& f, bool gcj02Map)
 {
     double latitude = static_cast<double>(f.latitude / 100.0f);
     double longitude = static_cast<double>(f.longitude / 100.0f);
-    geo::applyRegionOffset(latitude, longitude);
+    if (gcj02Map)
+        geo::applyRegionOffset(latitude, longitude);
     return {latitude, longitude};
 }
 
@@ -35,7 +36,8 @@ std::vector<RouteCase> routeCases()
          {fix('A', -34.6037, -58.3816), fix('A', -34.6040, -58.3820), fix('A', -34.6045, -58.3825)}, 0, 2},
         {"repeated positions stay",
          {fix('A', 40.4168, -3.7038), fix('A', 40.4168, -3.7038), fix('A', 40.4168, -3.7038)}, 0, 2},
-        {"inside the offset region", {fix('A', 35.6812, 139.7671), fix('A', 35.6820, 139.7680)}, 0, 1},
+        {"inside the offset region, GCJ-02 tiles", {fix('A', 35.6812, 139.7671), fix('A', 35.6820, 139.7680)}, 0, 1, true},
+        {"inside the offset region, WGS-84 tiles", {fix('A', 35.6812, 139.7671), fix('A', 35.6820, 139.7680)}, 0, 1},
         {"one valid fix", {fix('V', 0, 0), fix('A', 51.5074, -0.1278), fix('V', 0, 0)}, 1, 0},
     };
 }

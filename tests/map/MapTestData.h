@@ -10,14 +10,16 @@ namespace tvx::maptest {
 
 telemetry::GPS_NMEA_INFO fix(char status, double latitudeDegrees, double longitudeDegrees);
 
-// A fix's position as the route script writes it: single precision, region offset.
-std::pair<double, double> mapPosition(const telemetry::GPS_NMEA_INFO& fix);
+// A fix's position as the route script writes it: single precision, with the region
+// offset for a map drawn in GCJ-02.
+std::pair<double, double> mapPosition(const telemetry::GPS_NMEA_INFO& fix, bool gcj02Map = false);
 
 struct RouteCase {
     const char* name;
     telemetry::GpsInfoList fixes;
     std::size_t firstValid;  // index of the fix the map is centred on
     int routeLength;         // route points after it
+    bool gcj02Map = false;   // the route drawn for tiles in GCJ-02
 };
 
 std::vector<RouteCase> routeCases();

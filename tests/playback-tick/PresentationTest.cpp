@@ -79,6 +79,58 @@ TEST(Presentation, SpeedsInKmh)
     }
 }
 
+TEST(Presentation, SpeedsInMph)
+{
+    // Whole mph, floored as whole km/h are; the label stops at the dial's end, 120.
+    struct Row {
+        Speed speed;
+        const char* label;
+        float gauge;
+    };
+    for (const Row& r : {Row{{20.0f, SpeedUnit::Knots}, "23", 23.0f},
+                         Row{{0.0f, SpeedUnit::Knots}, "0", 0.0f},
+                         Row{{100.0f, SpeedUnit::KilometresPerHour}, "62", 62.0f},
+                         Row{{104.0f, SpeedUnit::Knots}, "119", 119.0f},
+                         Row{{120.0f, SpeedUnit::Knots}, "120", 138.0f}}) {
+        DisplayFrame frame;
+        frame.speed = r.speed;
+        Units units;
+        units.speed = SpeedUnit::MilesPerHour;
+        const PresentedFrame shown = present(frame, units);
+        EXPECT_EQ(shown.lblSpeed, r.label) << r.speed.value;
+        EXPECT_EQ(shown.speed, r.gauge) << r.speed.value;
+    }
+}
+
+TEST(Presentation, PositionsInEitherFormat)
+{
+    DisplayFrame frame;
+    frame.position = Position{'S', 'W', -33.5f, -70.25f};
+    const PresentedFrame dms = present(frame);
+    EXPECT_EQ(dms.lblLatitudeMin, "30");
+    EXPECT_FALSE(dms.lblLongitudeSec->empty());
+    Units units;
+    units.position = PositionFormat::DecimalDegrees;
+    const PresentedFrame decimal = present(frame, units);
+    EXPECT_EQ(decimal.lblNSIndex, "S");
+    EXPECT_EQ(decimal.lblEWIndex, "W");
+    EXPECT_EQ(decimal.lblLatitudeHour, "33.500000");
+    EXPECT_EQ(decimal.lblLongitudeHour, "70.250000");
+    // The minute and second labels go blank rather than keep numbers of the other format.
+    EXPECT_EQ(decimal.lblLatitudeMin, "");
+    EXPECT_EQ(decimal.lblLongitudeSec, "");
+}
+
+TEST(Presentation, UnitConversions)
+{
+    EXPECT_NEAR(speedInUnit({10.0f, SpeedUnit::Knots}, SpeedUnit::KilometresPerHour), 18.52, 1e-9);
+    EXPECT_NEAR(speedInUnit({100.0f, SpeedUnit::MilesPerHour}, SpeedUnit::KilometresPerHour), 160.9344, 1e-9);
+    EXPECT_NEAR(distanceInUnit(1.609344, DistanceUnit::Miles), 1.0, 1e-12);
+    EXPECT_EQ(distanceInUnit(3.0, DistanceUnit::Kilometres), 3.0);
+    EXPECT_STREQ(speedUnitText(SpeedUnit::MilesPerHour), "mph");
+    EXPECT_STREQ(distanceUnitText(DistanceUnit::Kilometres), "km");
+}
+
 TEST(Presentation, ArrowStatesArePictures)
 {
     struct Row {

@@ -56,6 +56,7 @@ struct Player {
     GSensorList gsensor;
     double duration = 0.0;
     bool playing = true;
+    bool gcj02Map = false;
     TickModel model;
 
     // The frame as the window shows it.
@@ -68,6 +69,7 @@ struct Player {
         input.mSelectedMovieIsPlaying = playing;
         input.fixes = &fixes;
         input.samples = &gsensor;
+        input.shiftMarkerForMap = gcj02Map;
         return present(model.updateSelectedMovieCurrentTime(input));
     }
 };
@@ -328,10 +330,12 @@ TEST(Tick, InvalidFixLeavesPositionDisplaysButNotTheRest)
     EXPECT_EQ(p.model.myUpdateCount().updateCount, 0);
 }
 
-TEST(Tick, MarkerGoesToTheShiftedPosition)
+TEST(Tick, MarkerGoesToTheShiftedPositionOnAGcj02Map)
 {
-    // Beijing lies in the offset region: the marker moves, the labels do not.
+    // Beijing lies in the offset region: on tiles drawn in GCJ-02 the marker moves, the
+    // labels do not.
     Player p{{}, samples(3), 10.0};
+    p.gcj02Map = true;
     for (int i = 0; i < 10; ++i)
         p.fixes.push_back(fix('A', 3990.42f, 11640.74f, 20, 0));
     PresentedFrame refresh;
@@ -346,6 +350,19 @@ TEST(Tick, MarkerGoesToTheShiftedPosition)
     EXPECT_NE(refresh.markerLongitude, 3990.42f / 100.0f);
     EXPECT_EQ(refresh.lblLatitudeHour, "39");
     EXPECT_EQ(refresh.lblLatitudeMin, "54");
+}
+
+TEST(Tick, MarkerStaysAtTheRecordedPositionOnAWgs84Map)
+{
+    Player p{{}, samples(3), 10.0};
+    for (int i = 0; i < 10; ++i)
+        p.fixes.push_back(fix('A', 3990.42f, 11640.74f, 20, 0));
+    PresentedFrame refresh;
+    for (int i = 5; i < 15; ++i)
+        refresh = p.tick(i / 5.0);
+    ASSERT_EQ(refresh.marker, MarkerAction::RemoveAndSet);
+    EXPECT_EQ(refresh.markerLatitude, 3990.42f / 100.0f);
+    EXPECT_EQ(refresh.markerLongitude, 11640.74f / 100.0f);
 }
 
 TEST(Tick, ResetBlanksTheDisplaysAndTheCounter)

@@ -242,10 +242,13 @@ void DocumentTest::selectionChainShowsTelemetry_data()
     QTest::addColumn<bool>("withSamples");
     QTest::addColumn<QString>("latitudeHour");
     QTest::addColumn<QString>("longitudeHour");
+    QTest::addColumn<bool>("gcj02Tiles");  // the map's tiles are drawn in GCJ-02
     QTest::addColumn<bool>("shifted");  // the map shows the drive in the region's datum
-    QTest::newRow("mov") << "drive10.MOV" << true << "35" << "139" << false;
-    QTest::newRow("avi") << "drive10.AVI" << false << "35" << "139" << false;
-    QTest::newRow("mov in China") << "china.MOV" << true << "31" << "121" << true;
+    QTest::newRow("mov") << "drive10.MOV" << true << "35" << "139" << false << false;
+    QTest::newRow("avi") << "drive10.AVI" << false << "35" << "139" << false << false;
+    QTest::newRow("mov in China, GCJ-02 tiles") << "china.MOV" << true << "31" << "121" << true << true;
+    // OpenStreetMap draws China in WGS-84: the recorded positions sit on its roads.
+    QTest::newRow("mov in China, WGS-84 tiles") << "china.MOV" << true << "31" << "121" << false << false;
 }
 
 void DocumentTest::selectionChainShowsTelemetry()
@@ -254,10 +257,17 @@ void DocumentTest::selectionChainShowsTelemetry()
     QFETCH(bool, withSamples);
     QFETCH(QString, latitudeHour);
     QFETCH(QString, longitudeHour);
+    QFETCH(bool, gcj02Tiles);
     QFETCH(bool, shifted);
     const QString path = fixturePath(file);
     QVERIFY2(QFileInfo::exists(path), qPrintable(path));
     Harness h;
+    if (gcj02Tiles) {
+        tvx::settings::PlayerSettings gcj02 = h.document->playerSettings();
+        gcj02.tiles = {QString::fromLatin1(tvx::settings::kCustomTiles), QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png"),
+                       QStringLiteral("test tiles"), 18, tvx::settings::TileDatum::Gcj02};
+        h.document->applySettings(gcj02);
+    }
     h.document->movieWindow()->show();
     h.setPlaylist({path});
     QSignalSpy routes(h.document->mapBridge(), &tvx::map::MapBridge::routeSent);
@@ -306,6 +316,7 @@ void DocumentTest::selectionChainShowsTelemetry()
         input.mSelectedMovieIsPlaying = true;
         input.fixes = &fixes;
         input.samples = samples.get();
+        input.shiftMarkerForMap = gcj02Tiles;
         const tvx::playback::PresentedFrame expected =
             tvx::playback::present(tvx::playback::updateSelectedMovieCurrentTime(state, input));
         h.movie()->setTime(t);

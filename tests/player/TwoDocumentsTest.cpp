@@ -44,6 +44,11 @@ struct Window {
             return movie;
         });
         document->setPresentsErrorsInDialogs(false);
+        // The trace is that of a map drawn in GCJ-02, where Shanghai's marker is shifted.
+        tvx::settings::PlayerSettings gcj02 = document->playerSettings();
+        gcj02.tiles = {QString::fromLatin1(tvx::settings::kCustomTiles), QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png"),
+                       QStringLiteral("test tiles"), 18, tvx::settings::TileDatum::Gcj02};
+        document->applySettings(gcj02);
         document->setPlaylist({PlaylistItem::playlistItemWithURL(QUrl::fromLocalFile(path))});
     }
     FakeMovie* movie() const { return qobject_cast<FakeMovie*>(document->selectedMovie()); }

@@ -51,21 +51,21 @@ protected:
 TEST_F(StoredSettings, DefaultsRoundTripAndTheOldTileKeys)
 {
     const PlayerSettings defaults = loadSettings(store);
-    EXPECT_EQ(defaults.units.speed, SpeedUnit::Kmh);
+    EXPECT_EQ(defaults.units.speed, SpeedUnit::KilometresPerHour);
     EXPECT_EQ(defaults.tiles.preset, "osm");
     EXPECT_EQ(defaults.tiles.maxZoom, 19);
     EXPECT_EQ(defaults.driveGapSeconds, 60.0);
     EXPECT_TRUE(checkSettings(defaults).isEmpty());
 
     PlayerSettings changed = defaults;
-    changed.units = {SpeedUnit::Mph, DistanceUnit::Miles, PositionFormat::DecimalDegrees};
+    changed.units = {SpeedUnit::MilesPerHour, DistanceUnit::Miles, PositionFormat::DecimalDegrees};
     changed.tiles = {QString::fromLatin1(kCustomTiles), QStringLiteral("https://t.example/{z}/{x}/{y}.png"),
                      QStringLiteral("Example"), 18, TileDatum::Gcj02};
     changed.driveGapSeconds = 90;
     changed.thresholds.brakingG = 0.45;
     saveSettings(store, changed);
     const PlayerSettings back = loadSettings(store);
-    EXPECT_EQ(back.units.speed, SpeedUnit::Mph);
+    EXPECT_EQ(back.units.speed, SpeedUnit::MilesPerHour);
     EXPECT_EQ(back.units.distance, DistanceUnit::Miles);
     EXPECT_EQ(back.units.position, PositionFormat::DecimalDegrees);
     EXPECT_EQ(back.tiles.urlTemplate, changed.tiles.urlTemplate);

@@ -92,6 +92,34 @@ private slots:
         QCOMPARE(view.speed(), stored);
     }
 
+    // In mph the dial ends at 120 and its numbers count in mph; the needle stands where the
+    // same share of the dial would put it in km/h.
+    void numbersAndScaleInTheUnitShown()
+    {
+        SpeedometerView view;
+        QCOMPARE(view.dialNumbers(), (QList<int>{0, 40, 80, 120, 160, 200}));
+        view.setSpeed(150.0f);
+        view.setScale(120.0f, QStringLiteral("mph"));
+        QCOMPARE(view.unit(), QStringLiteral("mph"));
+        QCOMPARE(view.dialNumbers(), (QList<int>{0, 20, 40, 60, 80, 100, 120}));
+        QCOMPARE(view.speed(), 120.0f);  // the 150 given before is beyond this dial
+        view.setSpeed(60.0f);
+        QCOMPARE(view.speed(), 60.0f);
+        view.setSpeed(-3.0f);
+        QCOMPARE(view.speed(), 0.0f);
+
+        // 60 mph of 120 lights the band as 100 km/h of 200 does.
+        view.resize(240, 130);
+        view.setSpeed(60.0f);
+        const QImage mph = view.grab().toImage();
+        SpeedometerView kmh;
+        kmh.resize(240, 130);
+        kmh.setSpeed(100.0f);
+        const QImage same = kmh.grab().toImage();
+        const QPoint justBeforeHalf(120 - 40, 130 - 60);  // inside the band, left of the top
+        QCOMPARE(mph.pixelColor(justBeforeHalf), same.pixelColor(justBeforeHalf));
+    }
+
     void repaintsOnlyWhenTheClampedSpeedChanges()
     {
         // A sentinel beside the gauge in the same window: its repaint is flushed together with

@@ -67,7 +67,8 @@ std::string readingJson(const FileReading& fileReading)
     text += ",\"plotRecordCount\":";
     text += reading.plotRecordCount ? std::to_string(*reading.plotRecordCount) : std::string("null");
 
-    const map::MapPlan plan = map::mapPlanForReading(reading);
+    // The described map calls are those for a map drawn in GCJ-02, as they always were.
+    const map::MapPlan plan = map::mapPlanForReading(reading, true);
     text += ",\"mapCalls\":[";
     for (std::size_t i = 0; i < plan.calls.size(); ++i) {
         if (i > 0) {

@@ -116,6 +116,7 @@ std::vector<std::string> traceLines(const telemetry::TelemetryReading& reading, 
         input.mSelectedMovieIsPlaying = true;
         input.fixes = fixes;
         input.samples = samples;
+        input.shiftMarkerForMap = true;  // the described trace is that of a GCJ-02 map
         const playback::PresentedFrame frame =
             playback::present(model.updateSelectedMovieCurrentTime(input), units);
         shown.apply(frame);
