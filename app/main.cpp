@@ -8,6 +8,7 @@
 #include "document/MyDocument.h"
 #include "map/WebEngineSetup.h"
 #include "views/VideoOutput.h"
+#include "views/ApplicationAttributes.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
 {
     tvx::map::prepareWebEngineEnvironment();
     tvx::views::prepareSoftwareRendering();
+    tvx::views::setApplicationAttributes();
     QApplication app(argc, argv);
     // libmpv needs C number formatting; Qt has just set the user's locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -4,6 +4,7 @@
 #include "OpenBenchmark.h"
 
 #include "map/WebEngineSetup.h"
+#include "views/ApplicationAttributes.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     tvx::map::prepareWebEngineEnvironment();
+    tvx::views::setApplicationAttributes();
     QApplication app(argc, argv);
     // libmpv needs C number formatting; Qt has just set the user's locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -16,6 +16,7 @@
 
 #include "map/WebEngineSetup.h"
 #include "views/VideoOutput.h"
+#include "views/ApplicationAttributes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -160,6 +161,7 @@ int main(int argc, char** argv)
         if (QByteArray(argv[i]) == "--play") {
             tvx::map::prepareWebEngineEnvironment();
             tvx::views::prepareSoftwareRendering();
+            tvx::views::setApplicationAttributes();
             QApplication app(argc, argv);
             std::setlocale(LC_NUMERIC, "C");
             QApplication::setOrganizationName(QStringLiteral("TVX Player"));

@@ -10,6 +10,7 @@
 #include "document/DrivesPanel.h"
 #include "map/WebEngineSetup.h"
 #include "tools/make-fixture/CardSet.h"
+#include "views/ApplicationAttributes.h"
 #include "tools/make-fixture/FixtureSet.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     tvx::map::prepareWebEngineEnvironment();
+    tvx::views::setApplicationAttributes();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName(QStringLiteral("TVX Player Screenshot"));

@@ -3,6 +3,7 @@
 // map tiles from the network and the user's files kept out of reach.
 
 #include "map/WebEngineSetup.h"
+#include "views/ApplicationAttributes.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -16,6 +17,7 @@
     {                                                                                     \
         QStandardPaths::setTestModeEnabled(true);                                         \
         tvx::map::prepareWebEngineEnvironment();                                          \
+        tvx::views::setApplicationAttributes();                                           \
         QApplication app(argc, argv);                                                     \
         std::setlocale(LC_NUMERIC, "C");                                                  \
         QApplication::setOrganizationName(QStringLiteral("TVX Player Tests"));            \
