@@ -1,7 +1,8 @@
 // A drive of consecutive one-minute clips (30 by default) played as the player plays it:
 // one mpv edit list. Around every clip boundary the movie plays from 3 s before it to
 // 3 s after it; the longest wall-clock wait between two advances of the movie's time
-// there is set against the same wait inside the clips. Also the time the window takes to
+// there (after the first second, which is the seek's own start) is set against the same
+// wait inside the clips. Also the time the window takes to
 // read the drive's readings and lay them end to end. Prints figures and ratios; asserts
 // nothing. Usage: drive_boundary_bench [FOLDER]  (without one, a drive is made).
 
@@ -46,7 +47,9 @@ double longestWait(playback::MpvMovie& movie, double from, double seconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double now = movie.currentTime().value_or(last);
         if (now > last + 1e-3) {
-            worst = std::max(worst, double(clock.elapsed() - lastMove));
+            // The first second after the seek is the seek's own start, the same anywhere.
+            if (last >= from + 1.0)
+                worst = std::max(worst, double(clock.elapsed() - lastMove));
             last = now;
             lastMove = clock.elapsed();
             if (now >= from + seconds)
@@ -62,6 +65,7 @@ double longestWait(playback::MpvMovie& movie, double from, double seconds)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::setlocale(LC_NUMERIC, "C");
     QTemporaryDir made;
     QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
