@@ -3,6 +3,7 @@
 #include "document/DocumentWindow.h"
 #include "document/MovieFileTypes.h"
 #include "document/MyDocument.h"
+#include "document/PreferencesDialog.h"
 #include "document/WindowLayout.h"
 
 #include <QApplication>
@@ -316,6 +317,19 @@ void DocumentController::showErrorOnFirstWindow(const QString& description)
     });
 }
 
+void DocumentController::showPreferences(MyDocument& document)
+{
+    // Window-modal and not waited for: the player plays on behind it.
+    auto* dialog = new PreferencesDialog(document.playerSettings(), document.movieWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &PreferencesDialog::settingsChosen, this, [this](const settings::PlayerSettings& chosen) {
+        for (MyDocument* open : documents())
+            open->applySettings(chosen);
+    });
+    dialog->open();
+}
+
 void DocumentController::buildMenus(MyDocument& document)
 {
     DocumentWindow* window = document.movieWindow();
@@ -349,6 +363,11 @@ void DocumentController::buildMenus(MyDocument& document)
     edit->addSeparator();
     edit->addAction(QStringLiteral("Move &Up\tAlt+Up"), doc, [doc] { doc->moveSelectedRows(-1); });
     edit->addAction(QStringLiteral("Move Do&wn\tAlt+Down"), doc, [doc] { doc->moveSelectedRows(1); });
+    edit->addSeparator();
+    QAction* preferences = edit->addAction(QStringLiteral("Pre&ferences…"), this, [this, doc] { showPreferences(*doc); });
+    preferences->setObjectName(QStringLiteral("preferencesAction"));
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->setMenuRole(QAction::PreferencesRole);
 
     QMenu* playback = bar->addMenu(QStringLiteral("&Playback"));
     playback->addAction(QStringLiteral("Play / Pause\tSpace"), doc, [doc] {

@@ -58,6 +58,8 @@ public slots:
 private:
     MyDocument* adopt(MyDocument* document);
     void buildMenus(MyDocument& document);
+    // The preferences over the document's window; what OK stores goes to every document.
+    void showPreferences(MyDocument& document);
     bool askToSave(MyDocument& document);
     QString nextUntitledName() const;
     void discard(MyDocument& document);
