@@ -1,4 +1,5 @@
 #include "document/DocumentController.h"
+#include "document/DocumentExports.h"
 
 #include "document/DocumentWindow.h"
 #include "document/MovieFileTypes.h"
@@ -351,6 +352,8 @@ void DocumentController::buildMenus(MyDocument& document)
     QAction* saveAs = file->addAction(QStringLiteral("Save &As…"), this, [this, doc] { saveDocumentAs(*doc); });
     saveAs->setShortcuts(saveAsKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}
                                               : saveAsKeys);
+    file->addSeparator();
+    document.exports()->addMenu(*file);
     file->addSeparator();
     file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, [this, doc] { closeDocument(*doc); });
     file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, &DocumentController::quit);

@@ -1,6 +1,7 @@
 #include "document/MyDocument.h"
 
 #include "document/ControlNames.h"
+#include "document/DocumentExports.h"
 #include "document/DocumentWindow.h"
 #include "document/FileInfo.h"
 #include "document/FocusKeys.h"
@@ -329,6 +330,7 @@ void MyDocument::connectWindow()
     shortcut(QKeySequence(Qt::Key_Backspace), &MyDocument::deleteSelectedRows);
     shortcut(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { moveSelectedRows(-1); });
     shortcut(QKeySequence(Qt::ALT | Qt::Key_Down), [this] { moveSelectedRows(1); });
+    mExports = new DocumentExports(*this);
 }
 
 bool MyDocument::handleWindowKey(const QKeyEvent& event)
@@ -901,6 +903,7 @@ void MyDocument::applyReading(telemetry::ReadingPtr reading)
     // of another type, an AVI movie has no samples), nor those another document read last.
     const bool samplesBefore = mReading->gsensor.has_value();
     mReading = std::move(reading);
+    mShownFixIndex.reset();
     telemetry::publishReading(*mReading);
     if (mReading->plotRecordCount)
         mPlot->drawScatterPlot(*mReading->plotRecordCount, 0);
@@ -1184,10 +1187,24 @@ void MyDocument::captureMovie(QObject*)
         return;
     // The frame comes back later: the window goes on meanwhile. A movie that goes first
     // takes its answer with it.
-    mSelectedMovie->requestFrameImage([this](const QImage& frame) { saveCapture(frame); });
+    // The position is that of the moment asked for, not of the moment the picture comes.
+    mSelectedMovie->requestFrameImage(
+        [this, position = currentFramePosition()](const QImage& frame) { saveCapture(frame, position); });
+}
+
+std::optional<exporting::FramePosition> MyDocument::currentFramePosition() const
+{
+    if (!mShownFixIndex || *mShownFixIndex >= mReading->fixes.size())
+        return std::nullopt;
+    return exporting::framePosition(mReading->fixes[*mShownFixIndex]);
 }
 
 void MyDocument::saveCapture(const QImage& frame)
+{
+    saveCapture(frame, currentFramePosition());
+}
+
+void MyDocument::saveCapture(const QImage& frame, const std::optional<exporting::FramePosition>& position)
 {
     const QString folder = capturesFolder();
     if (frame.isNull()) {
@@ -1197,7 +1214,7 @@ void MyDocument::saveCapture(const QImage& frame)
     // The first capture keeps the described name; later ones take the next free number.
     const QString path = capturePath();
     QString error;
-    if (!exporting::saveFrame(frame, path, std::nullopt, &error)) {
+    if (!exporting::saveFrame(frame, path, position, &error)) {
         showCaptureStatus(QStringLiteral("The capture could not be saved in %1: %2").arg(QDir::toNativeSeparators(folder), error),
                           {});
         return;
@@ -1317,11 +1334,14 @@ void MyDocument::applyFrame(const playback::DisplayFrame& numbers)
     if (numbers.blank) {
         mLastPosition.reset();
         mLastSpeed.reset();
+        mShownFixIndex.reset();
     }
     if (numbers.position)
         mLastPosition = numbers.position;
     if (numbers.speed)
         mLastSpeed = numbers.speed;
+    if (numbers.fixIndex)
+        mShownFixIndex = numbers.fixIndex;
     const playback::PresentedFrame frame = playback::present(numbers, mSettings.units);
     mDisplays.apply(frame);
     Ui::MyDocument& ui = *mUi;

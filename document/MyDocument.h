@@ -12,6 +12,7 @@
 #include "document/PlaylistItem.h"
 #include "drives/CardScan.h"
 #include "drives/DriveGrouping.h"
+#include "export/FrameMetadata.h"
 #include "playback/Movie.h"
 #include "playback/DisplayState.h"
 #include "playback/Presentation.h"
@@ -57,6 +58,7 @@ class MovieView;
 
 namespace tvx::document {
 
+class DocumentExports;
 class DocumentWindow;
 class DrivesPanel;
 class FullScreenMode;
@@ -114,6 +116,8 @@ public:
     map::MapBridge* mapBridge() const { return mMap.get(); }
     WindowLayout* windowLayout() const { return mLayout.get(); }
     FullScreenMode* fullScreenMode() const { return mFullScreen; }
+    // File > Export and the clip's marks.
+    DocumentExports* exports() const { return mExports; }
     // The folder that receives captures, made at set-up when missing.
     static QString capturesFolder();
     // Where the next capture goes: "capture_1.tiff" first, then the next free number.
@@ -165,6 +169,9 @@ public:
     const playback::TIME_UPDATECOUNT& myUpdateCount() const { return mTick.myUpdateCount(); }
     // What the telemetry displays hold, as the frames so far left them.
     const playback::DisplayState& displays() const { return mDisplays; }
+    // The position of the fix the displays show now; none while they show none or the
+    // fix has no position.
+    std::optional<exporting::FramePosition> currentFramePosition() const;
 
     // --- transport
     bool selectedMovieIsPlaying() const { return mSelectedMovieIsPlaying; }
@@ -225,6 +232,7 @@ public slots:
     // Writes a frame to the next numbered capture file and says in the status bar where
     // it went (or why it did not).
     void saveCapture(const QImage& frame);
+    void saveCapture(const QImage& frame, const std::optional<exporting::FramePosition>& position);
     void toggleFullscreen(QObject* sender = nullptr);
     void stop(QObject* sender = nullptr);
     void stepSeconds(double seconds);
@@ -317,6 +325,7 @@ private:
     std::unique_ptr<views::GSensorPlot> mPlot;
     std::unique_ptr<WindowLayout> mLayout;
     FullScreenMode* mFullScreen = nullptr;
+    DocumentExports* mExports = nullptr;
     PlaylistModel* mModel = nullptr;
 
     QString mDisplayName;
@@ -343,6 +352,7 @@ private:
     std::optional<playback::Position> mLastPosition;
     std::optional<playback::Speed> mLastSpeed;
     playback::DisplayState mDisplays;
+    std::optional<std::size_t> mShownFixIndex;
     telemetry::ReadingPtr mReading = std::make_shared<const telemetry::TelemetryReading>();
     QImage mCompassImage;
 

@@ -5,6 +5,9 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace tvx::views {
 
@@ -53,6 +56,35 @@ MyMovieSlider::MyMovieSlider(Qt::Orientation orientation, QWidget* parent) : QSl
     jumpToClicks(this);
 }
 
-void MyMovieSlider::paintEvent(QPaintEvent* /*event*/) {}
+void MyMovieSlider::setMarks(std::optional<int> in, std::optional<int> out)
+{
+    if (in == mIn && out == mOut)
+        return;
+    mIn = in;
+    mOut = out;
+    update();
+}
+
+void MyMovieSlider::paintEvent(QPaintEvent* /*event*/)
+{
+    // Bar and knob are drawn beneath; only the clip's marks are this slider's own.
+    if (!mIn && !mOut)
+        return;
+    QPainter painter(this);
+    const int span = std::max(1, width() - 1);
+    const auto x = [&](int value) { return QStyle::sliderPositionFromValue(minimum(), maximum(), value, span); };
+    const QColor mark(0xf0, 0xb4, 0x29);
+    if (mIn || mOut) {
+        const int from = x(mIn.value_or(minimum()));
+        const int to = x(mOut.value_or(maximum()));
+        QColor band = mark;
+        band.setAlpha(90);
+        painter.fillRect(QRect(QPoint(from, height() / 2 - 2), QPoint(to, height() / 2 + 2)), band);
+    }
+    painter.setPen(QPen(mark, 2));
+    for (const std::optional<int>& value : {mIn, mOut})
+        if (value)
+            painter.drawLine(x(*value), 0, x(*value), height());
+}
 
 } // namespace tvx::views

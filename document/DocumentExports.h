@@ -1,0 +1,74 @@
+#pragma once
+// What the window hands on: the frame on screen with its position, the route and the
+// telemetry as subtitles of the open movie, and a marked stretch of it as a clip. The
+// files are made by the export library; this asks where, runs the clip in the
+// background and says how it went.
+
+#include "export/ClipExport.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QProgressDialog;
+class QThread;
+
+namespace tvx::document {
+
+class MyDocument;
+
+class DocumentExports : public QObject {
+    Q_OBJECT
+public:
+    explicit DocumentExports(MyDocument& document);
+    ~DocumentExports() override;
+
+    // File > Export with its four entries.
+    void addMenu(QMenu& file);
+
+    void exportFrame();
+    void exportRoute();
+    void exportSubtitles();
+    void exportClip();
+
+    // The marks of the clip, in seconds of the movie; a new movie clears them.
+    void markIn();
+    void markOut();
+    void clearMarks();
+    std::optional<double> markedIn() const { return mIn; }
+    std::optional<double> markedOut() const { return mOut; }
+
+    bool clipExportRunning() const { return mThread != nullptr; }
+    // What the last export said (shown in the status bar or a message box).
+    QString lastMessage() const { return mLastMessage; }
+
+    // Qt's own file dialogs instead of the desktop's (tests drive them).
+    static void setUsesNativeDialogs(bool native);
+
+signals:
+    void clipExportFinished(const tvx::exporting::ClipExportResult& result);
+
+private:
+    bool movieHasPositions();
+    QString movieLocalPath() const;
+    void tell(const QString& text);
+    void warn(const QString& text);
+    void showMarks();
+    void runClip(const QString& target, bool burnIn);
+    void clipDone(const exporting::ClipExportResult& result, const QString& target, bool burnIn);
+
+    MyDocument& mDocument;
+    std::optional<double> mIn;
+    std::optional<double> mOut;
+    QString mLastMessage;
+    QThread* mThread = nullptr;
+    std::atomic_bool mCancel{false};
+    QPointer<QProgressDialog> mProgress;
+};
+
+} // namespace tvx::document
