@@ -72,3 +72,5 @@ private:
 };
 
 } // namespace tvx::document
+
+Q_DECLARE_METATYPE(tvx::exporting::ClipExportResult)
