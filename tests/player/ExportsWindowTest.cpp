@@ -437,7 +437,8 @@ private slots:
             QVERIFY2(said.contains(QStringLiteral("before the mark, at the key frame before it")), qPrintable(said));
         else
             QVERIFY2(said.startsWith(QStringLiteral("Saved cut.mp4 (")), qPrintable(said));
-        QVERIFY(!w.window()->findChild<QProgressDialog*>(QStringLiteral("clipExportProgress")));
+        for (QProgressDialog* progress : w.window()->findChildren<QProgressDialog*>())
+            QVERIFY(!progress->isVisible());
 
         // A new movie has marks of its own.
         w.open(fixturePath(QStringLiteral("drive10.MOV")), 10.0, 2.0);
