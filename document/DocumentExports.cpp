@@ -125,7 +125,8 @@ bool writeBytes(const QString& target, const std::string& bytes, QString* error)
 tools::SpeedUnit chosenSpeedUnit()
 {
     const settings::PlayerSettings s = settings::loadSettings(QSettings());
-    return s.units.speed == settings::SpeedUnit::Mph ? tools::SpeedUnit::Mph : tools::SpeedUnit::Kmh;
+    // The subtitle writer speaks km/h and mph; knots are written as km/h.
+    return s.units.speed == settings::SpeedUnit::MilesPerHour ? tools::SpeedUnit::Mph : tools::SpeedUnit::Kmh;
 }
 
 const QStringList kFrameFilters = {QStringLiteral("PNG picture (*.png)"), QStringLiteral("JPEG picture (*.jpg *.jpeg)"),

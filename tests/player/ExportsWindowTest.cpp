@@ -362,7 +362,7 @@ private slots:
 
         QSettings store;
         tvx::settings::PlayerSettings miles = tvx::settings::loadSettings(store);
-        miles.units.speed = tvx::settings::SpeedUnit::Mph;
+        miles.units.speed = tvx::settings::SpeedUnit::MilesPerHour;
         tvx::settings::saveSettings(store, miles);
         // The dialog offers the file just written again; typed over, Qt's own dialog still
         // asks to replace it.
