@@ -1058,8 +1058,9 @@ void DocumentTest::fileCommandsHaveKeys()
         if (action->menu() && action->text() == QStringLiteral("&File"))
             file = action->menu();
     QVERIFY(file);
+    // A submenu (Export) is opened from the keyboard through its letter, not a shortcut.
     for (QAction* action : file->actions())
-        if (!action->isSeparator())
+        if (!action->isSeparator() && !action->menu())
             QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));
 }
 
