@@ -49,7 +49,8 @@ private slots:
         PreferencesDialog* dialog = nullptr;
         for (int attempt = 0; attempt < 5 && !dialog; ++attempt) {
             QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
-            QTest::qWaitFor([&] { return (dialog = window->findChild<PreferencesDialog*>()) != nullptr; }, 500);
+            if (QTest::qWaitFor([&] { return (dialog = window->findChild<PreferencesDialog*>()) != nullptr; }, 500))
+                break;
         }
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
