@@ -132,7 +132,8 @@ struct Window {
     {
         // One closed a moment ago may still wait for its deletion.
         T* found = nullptr;
-        QTest::qWaitFor(
+        // The answer is whether one was found, which the caller checks.
+        (void)QTest::qWaitFor(
             [&] {
                 for (T* candidate : window()->findChildren<T*>(name))
                     if (candidate->isVisible())
