@@ -46,13 +46,13 @@ class TickModel {
 public:
     DisplayFrame updateSelectedMovieCurrentTime(const TickInput& input)
     {
-        return playback::updateSelectedMovieCurrentTime(myUpdateCount_, input);
+        return playback::updateSelectedMovieCurrentTime(mMyUpdateCount, input);
     }
-    DisplayFrame resetDisplayInfo() { return playback::resetDisplayInfo(myUpdateCount_); }
-    const TIME_UPDATECOUNT& myUpdateCount() const { return myUpdateCount_; }
+    DisplayFrame resetDisplayInfo() { return playback::resetDisplayInfo(mMyUpdateCount); }
+    const TIME_UPDATECOUNT& myUpdateCount() const { return mMyUpdateCount; }
 
 private:
-    TIME_UPDATECOUNT myUpdateCount_{};
+    TIME_UPDATECOUNT mMyUpdateCount{};
 };
 
 // x (in multiples of 9.8 m/s^2) as x * 64 + 128 truncated, limited to 0..255.

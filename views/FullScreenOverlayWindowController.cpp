@@ -13,31 +13,31 @@ FullScreenOverlayWindowController::FullScreenOverlayWindowController(QObject* pa
 
 FullScreenOverlayWindowController::~FullScreenOverlayWindowController()
 {
-    delete window_.data();
+    delete mWindow.data();
 }
 
 QWidget* FullScreenOverlayWindowController::window()
 {
-    if (!window_) {
+    if (!mWindow) {
         auto* loaded = new QWidget(nullptr);
         Ui::FullScreenOverlayWindow form;
         form.setupUi(loaded);
-        window_ = loaded;
-        playPauseButton_ = form.playPauseButton;
+        mWindow = loaded;
+        mPlayPauseButton = form.playPauseButton;
         windowDidLoad();
     }
-    return window_;
+    return mWindow;
 }
 
 void FullScreenOverlayWindowController::windowDidLoad()
 {
-    window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    window_->setWindowOpacity(0.5);
-    window_->installEventFilter(this);
-    if (playPauseButton_) {
+    mWindow->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    mWindow->setWindowOpacity(0.5);
+    mWindow->installEventFilter(this);
+    if (mPlayPauseButton) {
         // Pressing the button must not swap its picture: every mode and state shows the
         // normal one. The style's pressed look of the button itself stays.
-        const QIcon icon = playPauseButton_->icon();
+        const QIcon icon = mPlayPauseButton->icon();
         if (!icon.isNull()) {
             QIcon steady;
             for (const QSize& size : icon.availableSizes()) {
@@ -46,35 +46,35 @@ void FullScreenOverlayWindowController::windowDidLoad()
                     for (QIcon::State state : {QIcon::Off, QIcon::On})
                         steady.addPixmap(normal, mode, state);
             }
-            playPauseButton_->setIcon(steady);
+            mPlayPauseButton->setIcon(steady);
         }
     }
 }
 
 bool FullScreenOverlayWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_) {
+    if (watched == mWindow) {
         // Dragged by its background: presses on the button never reach the window.
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
-                dragging_ = true;
-                dragOffset_ = mouse->globalPosition().toPoint() - window_->frameGeometry().topLeft();
+                mDragging = true;
+                mDragOffset = mouse->globalPosition().toPoint() - mWindow->frameGeometry().topLeft();
                 return true;
             }
             break;
         }
         case QEvent::MouseMove:
-            if (dragging_) {
+            if (mDragging) {
                 auto* mouse = static_cast<QMouseEvent*>(event);
-                window_->move(mouse->globalPosition().toPoint() - dragOffset_);
+                mWindow->move(mouse->globalPosition().toPoint() - mDragOffset);
                 return true;
             }
             break;
         case QEvent::MouseButtonRelease:
-            if (dragging_) {
-                dragging_ = false;
+            if (mDragging) {
+                mDragging = false;
                 return true;
             }
             break;

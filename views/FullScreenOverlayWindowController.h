@@ -20,18 +20,18 @@ public:
 
     // The overlay window, loaded on first call.
     QWidget* window();
-    bool isWindowLoaded() const { return window_ != nullptr; }
-    QAbstractButton* playPauseButton() const { return playPauseButton_; }
+    bool isWindowLoaded() const { return mWindow != nullptr; }
+    QAbstractButton* playPauseButton() const { return mPlayPauseButton; }
 
 protected:
     virtual void windowDidLoad();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<QWidget> window_;
-    QPointer<QAbstractButton> playPauseButton_;
-    QPoint dragOffset_;
-    bool dragging_ = false;
+    QPointer<QWidget> mWindow;
+    QPointer<QAbstractButton> mPlayPauseButton;
+    QPoint mDragOffset;
+    bool mDragging = false;
 };
 
 } // namespace tvx::views

@@ -12,7 +12,7 @@ void PlotGraphView::paintEvent(QPaintEvent* event)
 {
     // A view that already hosts a graph (the document's G-sensor plot) keeps it: the
     // frame of its own is only for a view nobody has drawn into.
-    if (!built_ && graphCount() == 0) {
+    if (!mBuilt && graphCount() == 0) {
         buildGraph();
         replot(QCustomPlot::rpQueuedRefresh);
     }
@@ -51,11 +51,11 @@ void PlotGraphView::buildGraph()
     axes->setXAxisCrossing(0.0);
     axes->setYAxisCrossing(0.0);
 
-    built_ = true;
-    graph_ = addGraph(xAxis, yAxis);
-    graph_->setName(kGSensorPlot);
-    graph_->setPen(chartPen(Qt::red, 1.0));
-    graph_->setLineStyle(QCPGraph::lsLine);
+    mBuilt = true;
+    mGraph = addGraph(xAxis, yAxis);
+    mGraph->setName(kGSensorPlot);
+    mGraph->setPen(chartPen(Qt::red, 1.0));
+    mGraph->setLineStyle(QCPGraph::lsLine);
 }
 
 } // namespace tvx::views

@@ -14,8 +14,8 @@ class PlotGraphView : public QCustomPlot {
 public:
     explicit PlotGraphView(QWidget* parent = nullptr);
 
-    bool graphBuilt() const { return built_; }
-    QCPGraph* plot() const { return graph_; }
+    bool graphBuilt() const { return mBuilt; }
+    QCPGraph* plot() const { return mGraph; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -23,8 +23,8 @@ protected:
 private:
     void buildGraph();
     // The graph goes with the view's graphs when someone clears them.
-    QPointer<QCPGraph> graph_;
-    bool built_ = false;
+    QPointer<QCPGraph> mGraph;
+    bool mBuilt = false;
 };
 
 } // namespace tvx::views
