@@ -1316,6 +1316,17 @@ void MyDocument::resetDisplayInfo()
 {
     // The MOV reader's state starts afresh with every reading, as a reset leaves it.
     applyFrame(mTick.resetDisplayInfo());
+    // The blanked labels alone would sit beside the drive before: its letters, compass,
+    // lit arrows, route and marker go too, whatever reads (or cannot read) the next file.
+    mUi->lblNSIndex->setText(QStringLiteral("-"));
+    mUi->lblEWIndex->setText(QStringLiteral("-"));
+    setPicture(mUi->imgCompassMove, "compass2-move.png");
+    mUi->imgCompassMove->setProperty("compassDegrees", 0.0);
+    setPicture(mUi->imgLeftArrow, "car_left.png");
+    setPicture(mUi->imgRightArrow, "car_right.png");
+    setPicture(mUi->imgAcceleratingArrow, "car_up_2.png");
+    setPicture(mUi->imgDecceleratingArrow, "car_down_2.png");
+    mMap->clearRouteAtGMap();
 }
 
 void MyDocument::setPicture(QLabel* label, const std::string& name)

@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -125,6 +127,8 @@ private slots:
     void selectionChainShowsTelemetry();
     void otherExtensionPlaysWithoutTelemetry();
     void displaysNeverShowTheMovieBefore();
+    void everySelectionClearsEveryTelemetryDisplay_data();
+    void everySelectionClearsEveryTelemetryDisplay();
     void recordsThatPassByChanceShowNoDrive();
     void newerSelectionCancelsAWaitingRoute();
     void sameSelectionOrSameUrlKeepsTheMovie();
@@ -432,6 +436,89 @@ void DocumentTest::displaysNeverShowTheMovieBefore()
     QCOMPARE(h.text("lblSpeed"), QStringLiteral("---"));
     QCOMPARE(h.text("lblLatitudeSec"), QStringLiteral("--.--"));
     QCOMPARE(h.text("gsXAxis"), QStringLiteral("-----"));
+}
+
+void DocumentTest::everySelectionClearsEveryTelemetryDisplay_data()
+{
+    QTest::addColumn<QString>("next");  // what is chosen after the drive
+    QTest::addColumn<bool>("hasRoute");
+    QTest::newRow("a file of another type") << "drive.mp4" << false;
+    QTest::newRow("a missing file") << "gone.MOV" << false;
+    QTest::newRow("a folder") << "folder.MOV" << false;
+    QTest::newRow("not a movie") << "not-a-movie.MOV" << false;
+    QTest::newRow("a MOV without telemetry") << "no-telemetry.MOV" << false;
+    QTest::newRow("another drive") << "drive10.AVI" << true;
+}
+
+// After a drive whose arrows were lit and whose marker stood on the map, choosing any
+// other row with the mouse leaves nothing of that drive on screen, whatever reads it.
+void DocumentTest::everySelectionClearsEveryTelemetryDisplay()
+{
+    QFETCH(QString, next);
+    QFETCH(bool, hasRoute);
+    QTemporaryDir dir;
+    QString other = fixturePath(next);
+    if (next == QLatin1String("drive.mp4")) {
+        other = dir.filePath(next);
+        QVERIFY(QFile::copy(fixturePath("drive10.MOV"), other));
+    } else if (next == QLatin1String("gone.MOV")) {
+        other = dir.filePath(next);
+    } else if (next == QLatin1String("folder.MOV")) {
+        other = dir.filePath(next);
+        QVERIFY(QDir().mkdir(other));
+    }
+    Harness h;
+    h.setPlaylist({fixturePath("demo.MOV"), other});
+    QVERIFY(h.activate());
+    tvx::map::MapBridge* bridge = h.document->mapBridge();
+    QSignalSpy routes(bridge, &tvx::map::MapBridge::routeSent);
+    const auto mapState = [&] {
+        QVariant value;
+        bridge->evaluateForTesting(QStringLiteral("tvxMapState()"), [&](const QVariant& v) { value = v; });
+        QTest::qWaitFor([&] { return value.isValid(); }, 8000);
+        return QJsonDocument::fromJson(value.toString().toUtf8()).object();
+    };
+    const QStringList arrows = {"imgLeftArrow", "imgRightArrow", "imgAcceleratingArrow", "imgDecceleratingArrow"};
+    const auto litArrows = [&] {
+        int lit = 0;
+        for (const QString& name : arrows)
+            lit += h.picture(qPrintable(name)).endsWith(QStringLiteral("_active.png"));
+        return lit;
+    };
+
+    QTableView* table = h.ui().fileListTableView;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+    QCOMPARE(h.document->selectedPlaylistIndexes(), rows({0}));
+    QVERIFY(routes.count() > 0 || routes.wait(8000));
+    h.movie()->load(60.0);
+    // The demo drive turns and brakes in its fifteenth second.
+    for (int tick = 0; tick < 40 && !(litArrows() > 0 && mapState().value("markerOnMap").toBool()); ++tick) {
+        h.movie()->setTime(14.0 + 0.2 * tick);
+        h.document->updateSelectedMovieCurrentTime();
+    }
+    QVERIFY(litArrows() > 0);
+    QJsonObject before = mapState();
+    QVERIFY(before.value("markerOnMap").toBool());
+    QVERIFY(before.value("lineOnMap").toBool());
+    QVERIFY(h.ui().imgCompassMove->property("compassDegrees").toDouble() != 0.0);
+    QCOMPARE(h.text("lblNSIndex"), QStringLiteral("N"));
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 0)).center());
+    QCOMPARE(h.document->selectedPlaylistIndexes(), rows({1}));
+    QCOMPARE(litArrows(), 0);
+    QCOMPARE(h.picture("imgLeftArrow"), QStringLiteral("car_left.png"));
+    QCOMPARE(h.picture("imgDecceleratingArrow"), QStringLiteral("car_down_2.png"));
+    QCOMPARE(h.ui().imgCompassMove->property("compassDegrees").toDouble(), 0.0);
+    QCOMPARE(h.text("lblNSIndex"), QStringLiteral("-"));
+    QCOMPARE(h.text("lblEWIndex"), QStringLiteral("-"));
+    QCOMPARE(h.text("lblLatitudeHour"), QStringLiteral("---"));
+    QCOMPARE(h.text("lblSpeed"), QStringLiteral("---"));
+    QCOMPARE(h.ui().speedView->speed(), 0.0f);
+    // The page is asked before a new route could come: neither the old line nor the marker.
+    const QJsonObject after = mapState();
+    QVERIFY(!after.value("markerOnMap").toBool());
+    if (!hasRoute)
+        QVERIFY(!after.value("lineOnMap").toBool());
 }
 
 // An ordinary camera's movie whose data holds records that pass their check by chance,
