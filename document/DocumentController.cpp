@@ -2,6 +2,7 @@
 #include "document/DocumentExports.h"
 
 #include "document/DocumentWindow.h"
+#include "document/ErrorBox.h"
 #include "document/MovieFileTypes.h"
 #include "document/MyDocument.h"
 #include "document/PreferencesDialog.h"
@@ -294,12 +295,7 @@ void DocumentController::quit()
 void DocumentController::showError(MyDocument* document, const QString& description)
 {
     QWidget* parent = document ? document->movieWindow() : nullptr;
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(MyDocument::kDisplayName), description,
-                                QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    if (parent)
-        box->setWindowModality(Qt::WindowModal);
-    box->open();
+    ErrorBox::present(QString::fromLatin1(MyDocument::kDisplayName), description, parent);
 }
 
 void DocumentController::showErrorOnFirstWindow(const QString& description)

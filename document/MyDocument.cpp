@@ -3,6 +3,7 @@
 #include "document/ControlNames.h"
 #include "document/DocumentExports.h"
 #include "document/DocumentWindow.h"
+#include "document/ErrorBox.h"
 #include "document/FileInfo.h"
 #include "document/FocusKeys.h"
 #include "document/FullScreenMode.h"
@@ -40,7 +41,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
 #include <QShortcut>
@@ -967,11 +967,7 @@ void MyDocument::presentError(const QString& description)
     emit errorPresented(description);
     if (!mErrorDialogs)
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(kDisplayName), description,
-                                QMessageBox::Ok, mWindow);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+    ErrorBox::present(QString::fromLatin1(kDisplayName), description, mWindow);
 }
 
 // ---------------------------------------------------------------- row step and end

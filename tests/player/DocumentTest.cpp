@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include "document/DocumentController.h"
+#include "document/ErrorBox.h"
 #include "document/KeyedArchive.h"
 #include "document/MyDocument.h"
 #include "map/MapBridge.h"
@@ -137,6 +138,7 @@ private slots:
     void clearingTheSelectionClosesTheMovie();
     void loadStateGivesTheDuration();
     void failuresArePresented();
+    void errorForAMissingMovieWrapsAndShowsItsPath();
     void rowStep_data();
     void rowStep();
     void multipleSelectionStepsFromTheTableEndsFromTheFirst_data();
@@ -734,6 +736,50 @@ void DocumentTest::failuresArePresented()
     QCOMPARE(box->text(), QStringLiteral("Still not a movie."));
     QCOMPARE(box->windowModality(), Qt::WindowModal);
     box->accept();
+}
+
+void DocumentTest::errorForAMissingMovieWrapsAndShowsItsPath()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString(70, QLatin1Char('f')) + QStringLiteral("/recordings of the summer/")
+                                      + QString(150, QLatin1Char('x')) + QStringLiteral(".MOV"));
+    const QString message = QStringLiteral("The movie file \"%1\" does not exist.").arg(path);
+    Harness h;
+    h.document->setPresentsErrorsInDialogs(true);
+    h.setPlaylist({path});
+    QWidget* window = h.document->movieWindow();
+    window->resize(window->minimumSizeHint());  // as narrow as the window goes
+    QVERIFY(h.activate());
+    QTableView* table = h.ui().fileListTableView;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = window->findChild<QMessageBox*>()) != nullptr && box->isVisible());
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    // The whole path, in lines that fit: the box is no wider than the window, and the text
+    // has every line it needs at that width.
+    QString shown = label->text();
+    shown.remove(QChar(0x200B));
+    QCOMPARE(shown, message);
+    QVERIFY2(box->width() <= window->width(), qPrintable(QStringLiteral("%1 > %2").arg(box->width()).arg(window->width())));
+    QVERIFY(label->wordWrap());
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    box->accept();
+
+    // Where the marks go: only into runs too long to wrap, after each slash and every 32
+    // characters, never inside a character.
+    const QChar mark(0x200B);
+    QCOMPARE(tvx::document::withBreakOpportunities(QStringLiteral("The file \"a/b.MOV\" is gone.")),
+             QStringLiteral("The file \"a/b.MOV\" is gone."));
+    const QString longPath = QStringLiteral("/media/card/DCIM/") + QString(40, QLatin1Char('x'));
+    QCOMPARE(tvx::document::withBreakOpportunities(QStringLiteral("at ") + longPath + QStringLiteral(" now")),
+             QStringLiteral("at /") + mark + QStringLiteral("media/") + mark + QStringLiteral("card/") + mark
+                 + QStringLiteral("DCIM/") + mark + QString(32, QLatin1Char('x')) + mark + QString(8, QLatin1Char('x'))
+                 + QStringLiteral(" now"));
+    const QString wide = QString(31, QLatin1Char('y')) + QString::fromUtf8("\U0001F697") + QStringLiteral("zz");
+    const QString marked = tvx::document::withBreakOpportunities(wide);
+    QCOMPARE(QString(marked).remove(mark), wide);
+    QCOMPARE(marked.indexOf(mark), 33);  // after the pair, not between its halves
 }
 
 void DocumentTest::rowStep_data()
