@@ -240,6 +240,7 @@ void MyDocument::connectWindow()
     connect(ui.playButton, &QAbstractButton::clicked, this, [this](bool checked) {
         setSelectedMovieIsPlaying(checked);
         play(mUi->playButton);
+        showPlayState();
     });
     connect(ui.fastForwardButton, &QAbstractButton::clicked, this, [this] { fastForward(mUi->fastForwardButton); });
     connect(ui.rewindButton, &QAbstractButton::clicked, this, [this] { Rewind(mUi->rewindButton); });
@@ -274,9 +275,8 @@ void MyDocument::connectWindow()
     });
     connect(this, &MyDocument::selectedMovieCurrentTimeChanged, this, &MyDocument::showDriveClock);
     connect(this, &MyDocument::selectedMovieDurationChanged, this, &MyDocument::updateSliderRange);
-    connect(this, &MyDocument::selectedMovieIsPlayingChanged, this, [this](bool playing) {
-        mUi->playButton->setChecked(playing);
-    });
+    connect(this, &MyDocument::selectedMovieIsPlayingChanged, this, &MyDocument::showPlayState);
+    connect(this, &MyDocument::selectedMovieChanged, this, &MyDocument::showPlayState);
     connect(this, &MyDocument::selectedPlaylistIndexesChanged, this, &MyDocument::syncTableSelection);
 
     mWindow->closeHandler = [this] {
@@ -798,6 +798,7 @@ void MyDocument::switchToMovie(playback::Movie* movie)
     playback::Movie* previous = mSelectedMovie;
     if (previous)
         disconnect(previous, nullptr, this, nullptr);
+    clearMovieTexts();
     setSelectedMovie(movie);
     if (previous)
         previous->deleteLater();
@@ -865,11 +866,29 @@ void MyDocument::closeSelectedMovie()
     if (!movie)
         return;
     disconnect(movie, nullptr, this, nullptr);
+    clearMovieTexts();
     setSelectedMovie(nullptr);
     movie->deleteLater();
     delete mCheckMovieTimeTimer;
     mCheckMovieTimeTimer = nullptr;
     setSelectedMovieDuration(0.0);
+}
+
+void MyDocument::clearMovieTexts()
+{
+    // The texts of the movie that goes: what comes next shows its own once it has loaded,
+    // and a movie that never loads (or none at all) shows none.
+    mUi->durationMovie->setText(q(playback::durationText(0.0)));
+    mUi->currentTimeMovie->setText(q(playback::timeText(0)));
+    mUi->fileDuration->setText(QString::fromLatin1(kFileInfoPlaceholder));
+    mUi->fileFrameRate->setText(QString::fromLatin1(kFileInfoPlaceholder));
+    mFrameRateShown = false;
+}
+
+void MyDocument::showPlayState()
+{
+    // Playing is shown only while there is a movie to play.
+    mUi->playButton->setChecked(mSelectedMovieIsPlaying && mSelectedMovie);
 }
 
 void MyDocument::movieOpenFailed(const QString& description)

@@ -288,6 +288,8 @@ private:
     void setPicture(QLabel* label, const std::string& name);
     void setSelectedMovie(playback::Movie* movie);
     void closeSelectedMovie();
+    void clearMovieTexts();
+    void showPlayState();
     void movieOpenFailed(const QString& description);
     void syncTableSelection();
     void tableSelectionChanged();

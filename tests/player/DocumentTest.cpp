@@ -136,6 +136,7 @@ private slots:
     void whichSelectionsCountAsAChange_data();
     void whichSelectionsCountAsAChange();
     void clearingTheSelectionClosesTheMovie();
+    void deletingThePlayingRowLeavesNoMovieShown();
     void loadStateGivesTheDuration();
     void failuresArePresented();
     void errorForAMissingMovieWrapsAndShowsItsPath();
@@ -670,13 +671,56 @@ void DocumentTest::clearingTheSelectionClosesTheMovie()
     QVERIFY(!h.document->selectedMovie());
     QVERIFY(!h.document->hasCheckMovieTimeTimer());
     QCOMPARE(h.document->selectedMovieDuration(), 0.0);
-    QCOMPARE(h.text("durationMovie"), QStringLiteral("00:00:10"));
+    // No movie, no movie's times.
+    QCOMPARE(h.text("durationMovie"), QStringLiteral("00:00:00"));
+    QCOMPARE(h.text("currentTimeMovie"), QStringLiteral("00:00:00"));
     QCOMPARE(h.text("fileLocation"), QStringLiteral("---"));
     QCOMPARE(h.text("fileDuration"), QStringLiteral("---"));
     // The panel names no file any more, so no frame rate either.
     QCOMPARE(h.text("fileFrameRate"), QStringLiteral("---"));
     QVERIFY(h.document->selectedMovieIsPlaying());
+    // The play state is kept for the next movie, but nothing is shown playing.
+    QVERIFY(!h.ui().playButton->isChecked());
+}
+
+void DocumentTest::deletingThePlayingRowLeavesNoMovieShown()
+{
+    Harness h;
+    h.setPlaylist({fixturePath("demo.MOV")});
+    QVERIFY(h.activate());
+    QTableView* table = h.ui().fileListTableView;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+    h.movie()->fps = 25.0;
+    h.movie()->load(60.0);
+    const auto lit = [&] {
+        int count = 0;
+        for (const char* name : {"imgLeftArrow", "imgRightArrow", "imgAcceleratingArrow", "imgDecceleratingArrow"})
+            count += h.picture(name).endsWith(QStringLiteral("_active.png"));
+        return count;
+    };
+    // The demo drive turns and brakes in its fifteenth second.
+    for (int tick = 0; tick < 40 && lit() == 0; ++tick) {
+        h.movie()->setTime(14.0 + 0.2 * tick);
+        h.document->updateSelectedMovieCurrentTime();
+    }
+    QVERIFY(lit() > 0);
+    QCOMPARE(h.text("durationMovie"), QStringLiteral("00:01:00"));
+    QCOMPARE(h.text("fileFrameRate"), QStringLiteral("25 fps"));
+    QVERIFY(h.text("currentTimeMovie").startsWith(QStringLiteral("00:00:1")));
     QVERIFY(h.ui().playButton->isChecked());
+
+    QVERIFY(h.press(Qt::Key_Delete, [&] { return h.document->playlist().isEmpty(); }));
+    QVERIFY(!h.document->selectedMovie());
+    QCOMPARE(h.text("durationMovie"), QStringLiteral("00:00:00"));
+    QCOMPARE(h.text("currentTimeMovie"), QStringLiteral("00:00:00"));
+    QCOMPARE(h.text("fileDuration"), QStringLiteral("---"));
+    QCOMPARE(h.text("fileFrameRate"), QStringLiteral("---"));
+    QVERIFY(!h.ui().playButton->isChecked());
+    QCOMPARE(lit(), 0);
+    QCOMPARE(h.ui().movieSlider->maximum(), 0);
+    // Play with nothing to play shows nothing playing either.
+    QTest::mouseClick(h.ui().playButton, Qt::LeftButton);
+    QVERIFY(!h.ui().playButton->isChecked());
 }
 
 void DocumentTest::loadStateGivesTheDuration()

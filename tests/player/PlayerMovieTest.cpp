@@ -117,6 +117,7 @@ private slots:
     void captureHasTheMovieFrameSize();
     void everyFixtureLoadsOrFailsCleanly();
     void commandLineMoviesStartOneDocument();
+    void aMovieThatFailsShowsNoTimesOfTheOneBefore();
     void onlyLocalFilesReachThePlayer_data();
     void onlyLocalFilesReachThePlayer();
     void aSoundFileSaysNoPicture();
@@ -154,7 +155,8 @@ void PlayerMovieTest::failedOpensArePresented()
     QCOMPARE(document->selectedMovieDuration(), 0.0);
     if (fileExists) {
         QCOMPARE(label(*document, "fileLocation"), path);
-        QCOMPARE(label(*document, "fileDuration"), QStringLiteral("00:00:10"));  // the one before
+        // The movie before has gone, and its duration with it.
+        QCOMPARE(label(*document, "fileDuration"), QStringLiteral("---"));
     } else {
         QCOMPARE(label(*document, "fileLocation"), path);
         for (const char* name : {"fileCreatedDate", "fileDuration", "fileSize", "fileLocked"})
@@ -262,6 +264,32 @@ void PlayerMovieTest::commandLineMoviesStartOneDocument()
     QVERIFY(document->movieWindow()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(document->selectedMovieCurrentTime() > 0.3, 10000);
     QCOMPARE(label(*document, "fileDuration"), QStringLiteral("00:00:10"));
+}
+
+// A damaged AVI plays; the junk MOV chosen after it cannot be opened and shows none of the
+// AVI's duration, frame rate or time.
+void PlayerMovieTest::aMovieThatFailsShowsNoTimesOfTheOneBefore()
+{
+    auto document = documentWith({fixturePath("truncated.AVI"), fixturePath("not-a-movie.MOV")});
+    QVERIFY(QTest::qWaitForWindowExposed(document->movieWindow()));
+    QTableView* table = document->ui()->fileListTableView;
+    clickRow(table, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(document->selectedMovieCurrentTime() > 1.2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(label(*document, "fileFrameRate") != QStringLiteral("---"), 5000);
+    QVERIFY(label(*document, "durationMovie") != QStringLiteral("00:00:00"));
+    QVERIFY(label(*document, "currentTimeMovie") != QStringLiteral("00:00:00"));
+
+    QSignalSpy errors(document.get(), &MyDocument::errorPresented);
+    clickRow(table, 1);
+    QVERIFY(errors.count() > 0 || errors.wait(10000));
+    QVERIFY(!document->selectedMovie());
+    QCOMPARE(label(*document, "fileLocation"), fixturePath("not-a-movie.MOV"));
+    QCOMPARE(label(*document, "durationMovie"), QStringLiteral("00:00:00"));
+    QCOMPARE(label(*document, "currentTimeMovie"), QStringLiteral("00:00:00"));
+    QCOMPARE(label(*document, "fileDuration"), QStringLiteral("---"));
+    QCOMPARE(label(*document, "fileFrameRate"), QStringLiteral("---"));
+    QCOMPARE(document->ui()->movieSlider->maximum(), 0);
+    QVERIFY(!document->ui()->playButton->isChecked());
 }
 
 // A playlist entry, however it came in, never makes the player fetch from a host or run
