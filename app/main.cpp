@@ -1,11 +1,12 @@
-// TVX Player: plays drive recorder movies with their telemetry. Every argument is
-// opened (playlists as their documents, movies in one new playlist); with none the
-// demo drive is shown.
+// TVX Player: plays drive recorder movies with their telemetry. Every file named is
+// opened (playlists as their documents, movies and the movies of folders in one new
+// playlist); with none the demo drive is shown. --help tells the arguments.
 
 #include "app/DemoDrive.h"
 
 #include "document/DocumentController.h"
 #include "document/MyDocument.h"
+#include "document/PlayerCommandLine.h"
 #include "map/WebEngineSetup.h"
 #include "views/VideoOutput.h"
 #include "views/ApplicationAttributes.h"
@@ -16,8 +17,30 @@
 #include <clocale>
 #include <cstdio>
 
+namespace {
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    using tvx::document::PlayerCommandLine;
+    {
+        // Help and version are answered before the application starts: they need no display.
+        QStringList raw;
+        for (int i = 0; i < argc; ++i)
+            raw.append(QString::fromLocal8Bit(argv[i]));
+        const PlayerCommandLine early = tvx::document::parsePlayerCommandLine(raw);
+        if (early.action == PlayerCommandLine::Action::Answer) {
+            print(stdout, early.output);
+            return 0;
+        }
+    }
+
     tvx::map::prepareWebEngineEnvironment();
     tvx::views::prepareSoftwareRendering();
     tvx::views::setApplicationAttributes();
@@ -33,10 +56,19 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("tvx-player"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/tvx-player.svg")));
 
-    QStringList arguments = QApplication::arguments().mid(1);
+    // Qt has taken its own options (-platform, -style, ...) out: what is left is ours.
+    const PlayerCommandLine line = tvx::document::parsePlayerCommandLine(QApplication::arguments());
+    print(stderr, line.errors);
+    if (line.action == PlayerCommandLine::Action::Fail)
+        return line.exitStatus;
+    if (line.action == PlayerCommandLine::Action::Answer) {
+        print(stdout, line.output);
+        return 0;
+    }
 
     tvx::document::DocumentController controller;
-    if (arguments.isEmpty()) {
+    QStringList arguments = line.files;
+    if (line.namedNoFile) {
         QString error;
         arguments = tvx::app::demoDriveFiles(&error);
         if (arguments.isEmpty() && !error.isEmpty())
