@@ -4,6 +4,7 @@
 #include "document/DocumentExports.h"
 #include "document/DocumentWindow.h"
 #include "document/ErrorBox.h"
+#include "document/DriveTimeDisplay.h"
 #include "document/FileInfo.h"
 #include "document/FocusKeys.h"
 #include "document/FullScreenMode.h"
@@ -160,6 +161,8 @@ void MyDocument::awakeFromNib()
 
     mLayout = std::make_unique<WindowLayout>(*mWindow, *mUi);
     mFullScreen = new FullScreenMode(*this, *mUi);
+    mDriveTime = new DriveTimeDisplay(*mUi, this);
+    connect(this, &MyDocument::selectedMovieCurrentTimeChanged, mDriveTime, &DriveTimeDisplay::showMovieTime);
 
     mMap = std::make_unique<map::MapBridge>(mUi->mapView);
     mMap->loadMap();
@@ -924,6 +927,7 @@ void MyDocument::applyReading(telemetry::ReadingPtr reading)
     mReading = std::move(reading);
     mShownFixIndex.reset();
     telemetry::publishReading(*mReading);
+    mDriveTime->setFixes(mReading->fixes);
     if (mReading->plotRecordCount)
         mPlot->drawScatterPlot(*mReading->plotRecordCount, 0);
     else if (samplesBefore && !mReading->gsensor)

@@ -61,6 +61,7 @@ namespace tvx::document {
 class DocumentExports;
 class DocumentWindow;
 class DrivesPanel;
+class DriveTimeDisplay;
 class FullScreenMode;
 class PlaylistModel;
 class WindowLayout;
@@ -328,6 +329,7 @@ private:
     std::unique_ptr<WindowLayout> mLayout;
     FullScreenMode* mFullScreen = nullptr;
     DocumentExports* mExports = nullptr;
+    DriveTimeDisplay* mDriveTime = nullptr;
     PlaylistModel* mModel = nullptr;
 
     QString mDisplayName;

@@ -192,6 +192,7 @@ QTableView {
 QTableView::item { padding: 4px 6px; border: none; }
 QLabel[tvxRole="caption"] { color: #8c949e; }
 QLabel[tvxRole="time"] { font-family: "DejaVu Sans Mono"; font-size: 13px; color: #e8eaed; min-width: 64px; }
+QLabel[tvxRole="clock"] { font-family: "DejaVu Sans Mono"; font-size: 13px; color: #3da5f4; min-width: 64px; }
 QLabel[tvxRole="value"] { font-family: "DejaVu Sans Mono"; font-size: 14px; color: #f2f4f7; }
 QLabel[tvxRole="hemisphere"] { font-weight: 700; font-size: 14px; color: #3da5f4; min-width: 14px; }
 QLabel[tvxRole="speed"] { font-family: "DejaVu Sans Mono"; font-size: 26px; font-weight: 700; color: #ffffff; }
