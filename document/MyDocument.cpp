@@ -1296,6 +1296,33 @@ void MyDocument::setSelectedMovieCurrentTime(double seconds)
     mSelectedMovieCurrentTime = seconds;
     if (mSelectedMovie)
         mSelectedMovie->setCurrentTime(seconds);
+    // Paused, the tick leaves the displays alone: they show the moment moved to once, so
+    // they never contradict the picture.
+    if (mSelectedMovie && !mSelectedMovieIsPlaying)
+        showMoment(seconds);
+}
+
+playback::TickInput MyDocument::tickInput(const telemetry::TelemetryReading& reading) const
+{
+    playback::TickInput input;
+    input.hasMovie = mSelectedMovie != nullptr;
+    if (mSelectedMovie) {
+        input.currentTime = mSelectedMovie->currentTime();
+        input.duration = mSelectedMovie->duration();
+    }
+    input.mSelectedMovieIsPlaying = mSelectedMovieIsPlaying;
+    input.fixes = &reading.fixes;
+    input.samples = reading.gsensor ? &*reading.gsensor : nullptr;
+    input.shiftMarkerForMap = settings::shiftsPositionsForMap(mSettings.tiles);
+    return input;
+}
+
+void MyDocument::showMoment(double seconds)
+{
+    const telemetry::ReadingPtr reading = mReading;
+    playback::TickInput input = tickInput(*reading);
+    input.currentTime = seconds;
+    applyFrame(mTick.displayMoment(input));
 }
 
 // ---------------------------------------------------------------- the tick
@@ -1311,17 +1338,11 @@ void MyDocument::updateSelectedMovieCurrentTime()
     // Held for the tick: a selection made from a slot of a display cannot pull the lists
     // from under it.
     const telemetry::ReadingPtr reading = mReading;
-    playback::TickInput input;
-    input.hasMovie = mSelectedMovie != nullptr;
-    if (mSelectedMovie) {
-        input.currentTime = mSelectedMovie->currentTime();
-        input.duration = mSelectedMovie->duration();
-    }
-    input.mSelectedMovieIsPlaying = mSelectedMovieIsPlaying;
-    input.fixes = &reading->fixes;
-    input.samples = reading->gsensor ? &*reading->gsensor : nullptr;
-    input.shiftMarkerForMap = settings::shiftsPositionsForMap(mSettings.tiles);
-    const playback::DisplayFrame frame = mTick.updateSelectedMovieCurrentTime(input);
+    const playback::TickInput input = tickInput(*reading);
+    playback::DisplayFrame frame = mTick.updateSelectedMovieCurrentTime(input);
+    // Fast forward and rewind pass a second before the count reaches the marker's turn.
+    if (mSelectedMovie && mSelectedMovieIsPlaying && mSelectedMovie->rate() != 1.0f)
+        playback::placeMarkerAtShownFix(frame, input.fixes, input.shiftMarkerForMap);
     if (mSelectedMovie && !mFrameRateShown && mSelectedMovieDuration > 0.0)
         showFrameRate();
     applyFrame(frame);

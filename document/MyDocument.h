@@ -307,6 +307,8 @@ private:
     void showCaptureStatus(const QString& text, const QString& folder);
     void showWhetherThereIsAPicture();
     void updateWindowTitle();
+    playback::TickInput tickInput(const telemetry::TelemetryReading& reading) const;
+    void showMoment(double seconds);
     QList<int> selectedRows() const;
     playback::Movie* makeMovie(const QUrl& url);
     void switchToMovie(playback::Movie* movie);

@@ -4,6 +4,7 @@
 #include "geo/NumberText.h"
 #include "geo/RegionOffset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -94,6 +95,56 @@ double normalizeAngle(double x)
     return r;
 }
 
+void placeMarkerAtFix(DisplayFrame& frame, const telemetry::GPS_NMEA_INFO& fix, bool shiftForMap)
+{
+    frame.marker = MarkerAction::Remove;
+    if (fix.status != 'A')
+        return;
+    double latitude = static_cast<double>(fix.latitude / 100.0f);
+    double longitude = static_cast<double>(fix.longitude / 100.0f);
+    if (shiftForMap)
+        geo::applyRegionOffset(latitude, longitude);
+    frame.marker = MarkerAction::RemoveAndSet;
+    frame.markerLatitude = static_cast<float>(latitude);
+    frame.markerLongitude = static_cast<float>(longitude);
+}
+
+void placeMarkerAtShownFix(DisplayFrame& frame, const telemetry::GpsInfoList* fixes, bool shiftForMap)
+{
+    if (frame.marker != MarkerAction::None || !frame.fixIndex || !fixes || *frame.fixIndex >= fixes->size())
+        return;
+    placeMarkerAtFix(frame, (*fixes)[*frame.fixIndex], shiftForMap);
+}
+
+DisplayFrame displayMoment(TIME_UPDATECOUNT& state, TickInput input)
+{
+    double t = input.hasMovie ? input.currentTime.value_or(0.0) : 0.0;
+    if (!std::isfinite(t) || t < 0.0)
+        t = 0.0;
+    const int32_t s = wholeSecond(t);
+    const int32_t k = std::clamp(static_cast<int32_t>((t - std::floor(t)) * kFixesPerSecond), 0, kFixesPerSecond - 1);
+    input.currentTime = t;
+    if (s <= 0) {
+        // The first second shows no fix while playing: the displays as a new movie has them,
+        // and the marker at the start of the route.
+        DisplayFrame frame = resetDisplayInfo(state);
+        const DisplayFrame time = updateSelectedMovieCurrentTime(state, input);
+        frame.currentTime = time.currentTime;
+        frame.selectedMovieCurrentTime = time.selectedMovieCurrentTime;
+        if (input.fixes && !input.fixes->empty())
+            placeMarkerAtFix(frame, input.fixes->front(), input.shiftMarkerForMap);
+        return frame;
+    }
+    // The fix that playing would show at this moment: the count stands where the fraction
+    // of the second says, and the frame is made as if the movie played.
+    state = TIME_UPDATECOUNT{s, k};
+    input.mSelectedMovieIsPlaying = true;
+    DisplayFrame frame = updateSelectedMovieCurrentTime(state, input);
+    placeMarkerAtShownFix(frame, input.fixes, input.shiftMarkerForMap);
+    state = TIME_UPDATECOUNT{s, 0};
+    return frame;
+}
+
 DisplayFrame resetDisplayInfo(TIME_UPDATECOUNT& state)
 {
     DisplayFrame frame;
@@ -145,16 +196,7 @@ DisplayFrame updateSelectedMovieCurrentTime(TIME_UPDATECOUNT& state, const TickI
             }
             frame.plotCursor = s;
             if (state.updateCount == 4) {
-                frame.marker = MarkerAction::Remove;
-                if (fix.status == 'A') {
-                    double latitude = static_cast<double>(fix.latitude / 100.0f);
-                    double longitude = static_cast<double>(fix.longitude / 100.0f);
-                    if (input.shiftMarkerForMap)
-                        geo::applyRegionOffset(latitude, longitude);
-                    frame.marker = MarkerAction::RemoveAndSet;
-                    frame.markerLatitude = static_cast<float>(latitude);
-                    frame.markerLongitude = static_cast<float>(longitude);
-                }
+                placeMarkerAtFix(frame, fix, input.shiftMarkerForMap);
                 state.updateCount = 0;
             } else {
                 state.updateCount += 1;

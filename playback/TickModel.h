@@ -37,6 +37,20 @@ struct TickInput {
 // the G-sensor labels as they are.
 DisplayFrame updateSelectedMovieCurrentTime(TIME_UPDATECOUNT& state, const TickInput& input);
 
+// What the displays show of one moment the user moved to while the movie does not play
+// (the slider, a step, stop): the fix, sample, arrows, cursor and marker that playing would
+// show at currentTime, whatever the playing flag says; at the first second the blank
+// displays with the marker at the route's first fix. The counter then starts that second.
+DisplayFrame displayMoment(TIME_UPDATECOUNT& state, TickInput input);
+
+// The marker at fix (removed only, when the fix is not valid), region-shifted when the
+// map's tiles ask for it.
+void placeMarkerAtFix(DisplayFrame& frame, const telemetry::GPS_NMEA_INFO& fix, bool shiftForMap);
+// The marker at the fix the frame shows, unless the frame already moves the marker. Fast
+// forward and rewind take a second in fewer ticks than the count needs to reach the
+// marker's turn; they move it this way at every tick.
+void placeMarkerAtShownFix(DisplayFrame& frame, const telemetry::GpsInfoList* fixes, bool shiftForMap);
+
 // The blank displays (a frame with blank set) and the counter back at {0, 0}. Hemisphere
 // letters, time label, pictures, plot and map are left as they are.
 DisplayFrame resetDisplayInfo(TIME_UPDATECOUNT& state);
@@ -49,6 +63,7 @@ public:
         return playback::updateSelectedMovieCurrentTime(mMyUpdateCount, input);
     }
     DisplayFrame resetDisplayInfo() { return playback::resetDisplayInfo(mMyUpdateCount); }
+    DisplayFrame displayMoment(const TickInput& input) { return playback::displayMoment(mMyUpdateCount, input); }
     const TIME_UPDATECOUNT& myUpdateCount() const { return mMyUpdateCount; }
 
 private:
