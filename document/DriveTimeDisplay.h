@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class QLabel;
+#include <QLabel>
 
 namespace Ui {
 class MyDocument;
