@@ -478,7 +478,7 @@ void DocumentTest::everySelectionClearsEveryTelemetryDisplay()
     const auto mapState = [&] {
         QVariant value;
         bridge->evaluateForTesting(QStringLiteral("tvxMapState()"), [&](const QVariant& v) { value = v; });
-        QTest::qWaitFor([&] { return value.isValid(); }, 8000);
+        (void)QTest::qWaitFor([&] { return value.isValid(); }, 8000);
         return QJsonDocument::fromJson(value.toString().toUtf8()).object();
     };
     const QStringList arrows = {"imgLeftArrow", "imgRightArrow", "imgAcceleratingArrow", "imgDecceleratingArrow"};
