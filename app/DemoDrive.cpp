@@ -24,7 +24,8 @@ QStringList demoDriveFiles(QString* error)
         return {};
     }
     QString why;
-    if (!fixture::writeDemo(dir, [](const fixture::WrittenMovie&) {}, &why)) {
+    if (!fixture::writeDemo(
+            dir, [](const fixture::WrittenMovie&) {}, &why)) {
         if (error)
             *error = why;
         return {};

@@ -8,8 +8,8 @@
 #include "document/MyDocument.h"
 #include "document/PlayerCommandLine.h"
 #include "map/WebEngineSetup.h"
-#include "views/VideoOutput.h"
 #include "views/ApplicationAttributes.h"
+#include "views/VideoOutput.h"
 
 #include <QApplication>
 #include <QIcon>

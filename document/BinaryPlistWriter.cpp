@@ -49,8 +49,8 @@ BinaryPlistWriter::Ref BinaryPlistWriter::scalar(const QByteArray& encoded)
 BinaryPlistWriter::Ref BinaryPlistWriter::append(const QByteArray& encoded)
 {
     const Ref ref = static_cast<Ref>(mObjects.size());
-    mObjects.push_back({Kind::Scalar, static_cast<std::uint32_t>(mScalarBytes.size()),
-                        static_cast<std::uint32_t>(encoded.size())});
+    mObjects.push_back(
+        {Kind::Scalar, static_cast<std::uint32_t>(mScalarBytes.size()), static_cast<std::uint32_t>(encoded.size())});
     mScalarBytes += encoded;
     return ref;
 }
@@ -65,7 +65,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::string(const QString& text)
         appendMarker(encoded, 0x5, std::uint64_t(text.size()));
         encoded += text.toLatin1();
     } else {
-        appendMarker(encoded, 0x6, std::uint64_t(text.size()));  // in UTF-16 units
+        appendMarker(encoded, 0x6, std::uint64_t(text.size())); // in UTF-16 units
         for (QChar c : text)
             appendBigEndian(encoded, c.unicode(), 2);
     }
@@ -97,7 +97,8 @@ BinaryPlistWriter::Ref BinaryPlistWriter::uid(std::uint64_t value)
 BinaryPlistWriter::Ref BinaryPlistWriter::array(const std::vector<Ref>& entries)
 {
     const Ref ref = static_cast<Ref>(mObjects.size());
-    mObjects.push_back({Kind::Array, static_cast<std::uint32_t>(mRefs.size()), static_cast<std::uint32_t>(entries.size())});
+    mObjects.push_back(
+        {Kind::Array, static_cast<std::uint32_t>(mRefs.size()), static_cast<std::uint32_t>(entries.size())});
     mRefs.insert(mRefs.end(), entries.begin(), entries.end());
     return ref;
 }
@@ -105,7 +106,8 @@ BinaryPlistWriter::Ref BinaryPlistWriter::array(const std::vector<Ref>& entries)
 BinaryPlistWriter::Ref BinaryPlistWriter::dict(const std::vector<std::pair<Ref, Ref>>& entries)
 {
     const Ref ref = static_cast<Ref>(mObjects.size());
-    mObjects.push_back({Kind::Dict, static_cast<std::uint32_t>(mRefs.size()), static_cast<std::uint32_t>(entries.size())});
+    mObjects.push_back(
+        {Kind::Dict, static_cast<std::uint32_t>(mRefs.size()), static_cast<std::uint32_t>(entries.size())});
     for (const auto& entry : entries)
         mRefs.push_back(entry.first);
     for (const auto& entry : entries)

@@ -23,26 +23,30 @@ public:
     Ref integer(std::uint64_t value);
     Ref uid(std::uint64_t value);
     Ref array(const std::vector<Ref>& entries);
-    Ref dict(const std::vector<std::pair<Ref, Ref>>& entries);  // keys are string refs
+    Ref dict(const std::vector<std::pair<Ref, Ref>>& entries); // keys are string refs
 
     // The whole file, with top as its top object.
     QByteArray finish(Ref top) const;
 
 private:
-    enum class Kind : unsigned char { Scalar, Array, Dict };
+    enum class Kind : unsigned char {
+        Scalar,
+        Array,
+        Dict
+    };
     struct Object {
         Kind kind = Kind::Scalar;
-        std::uint32_t at = 0;     // into mScalarBytes, or into mRefs
-        std::uint32_t count = 0;  // bytes of a scalar, entries of a container
+        std::uint32_t at = 0;    // into mScalarBytes, or into mRefs
+        std::uint32_t count = 0; // bytes of a scalar, entries of a container
     };
 
-    Ref scalar(const QByteArray& encoded);  // the existing object when there is one
+    Ref scalar(const QByteArray& encoded); // the existing object when there is one
     Ref append(const QByteArray& encoded);
 
     std::vector<Object> mObjects;
-    QByteArray mScalarBytes;  // the encoded scalars, one after another
-    std::vector<Ref> mRefs;   // the references of the containers, a dictionary's keys first
-    QHash<QByteArray, Ref> mScalars;  // an encoded string or integer to its object
+    QByteArray mScalarBytes;         // the encoded scalars, one after another
+    std::vector<Ref> mRefs;          // the references of the containers, a dictionary's keys first
+    QHash<QByteArray, Ref> mScalars; // an encoded string or integer to its object
     std::unordered_map<std::uint64_t, Ref> mUids;
 };
 

@@ -38,8 +38,8 @@ void nameWindowControls(Ui::MyDocument& ui)
 
     ui.fastForwardButton->setToolTip(
         QStringLiteral("Fast forward at 2.5× (plays when paused; press again for normal speed)"));
-    ui.rewindButton->setToolTip(
-        QStringLiteral("Rewind at 2.5× (plays backwards when paused, stops at the start; press again for normal speed)"));
+    ui.rewindButton->setToolTip(QStringLiteral(
+        "Rewind at 2.5× (plays backwards when paused, stops at the start; press again for normal speed)"));
     ui.volumeSlider->setToolTip(QStringLiteral("Volume (Ctrl+Up / Ctrl+Down)"));
 }
 

@@ -161,8 +161,9 @@ QList<MyDocument*> DocumentController::openArguments(const QStringList& argument
         MyDocument* document = movies.isEmpty() ? newDocument() : opened.last();
         if (movies.isEmpty())
             opened.append(document);
-        connect(document, &MyDocument::folderScanFinished, document, [document] { document->setDocumentEdited(false); },
-                Qt::SingleShotConnection);
+        connect(
+            document, &MyDocument::folderScanFinished, document, [document] { document->setDocumentEdited(false); },
+            Qt::SingleShotConnection);
         document->openFolders(folders, movies.isEmpty());
     }
     return opened;
@@ -171,9 +172,9 @@ QList<MyDocument*> DocumentController::openArguments(const QStringList& argument
 void DocumentController::showOpenPanel(MyDocument* relativeTo)
 {
     QWidget* parent = relativeTo ? relativeTo->movieWindow() : nullptr;
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        parent, QStringLiteral("Open"), QString(),
-        playlistFilter() + QStringLiteral(";;") + movieNameFilter() + QStringLiteral(";;All files (*)"));
+    const QStringList paths = QFileDialog::getOpenFileNames(parent, QStringLiteral("Open"), QString(),
+                                                            playlistFilter() + QStringLiteral(";;") + movieNameFilter()
+                                                                + QStringLiteral(";;All files (*)"));
     if (!paths.isEmpty())
         openArguments(paths);
 }
@@ -197,8 +198,8 @@ bool DocumentController::saveDocumentAs(MyDocument& document)
                                     + document.playlistName() + QLatin1Char('.')
                                     + QString::fromLatin1(MyDocument::kFileExtension)
                               : document.filePath();
-    QString path = QFileDialog::getSaveFileName(document.movieWindow(), QStringLiteral("Save Playlist"), start,
-                                                playlistFilter());
+    QString path =
+        QFileDialog::getSaveFileName(document.movieWindow(), QStringLiteral("Save Playlist"), start, playlistFilter());
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -338,8 +339,9 @@ void DocumentController::buildMenus(MyDocument& document)
     file->addAction(QStringLiteral("&Open…"), QKeySequence::Open, this, [this, doc] { showOpenPanel(doc); });
     file->addAction(QStringLiteral("&Add Movies…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), doc,
                     [doc] { doc->addPlaylistItem(); });
-    QAction* openFolder = file->addAction(QStringLiteral("Open &Folder…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
-                                          doc, [doc] { doc->chooseFolder(); });
+    QAction* openFolder =
+        file->addAction(QStringLiteral("Open &Folder…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), doc,
+                        [doc] { doc->chooseFolder(); });
     openFolder->setObjectName(QStringLiteral("openFolderAction"));
     file->addSeparator();
     file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this, doc] { saveDocument(*doc); });
@@ -363,7 +365,8 @@ void DocumentController::buildMenus(MyDocument& document)
     edit->addAction(QStringLiteral("Move &Up\tAlt+Up"), doc, [doc] { doc->moveSelectedRows(-1); });
     edit->addAction(QStringLiteral("Move Do&wn\tAlt+Down"), doc, [doc] { doc->moveSelectedRows(1); });
     edit->addSeparator();
-    QAction* preferences = edit->addAction(QStringLiteral("Pre&ferences…"), this, [this, doc] { showPreferences(*doc); });
+    QAction* preferences =
+        edit->addAction(QStringLiteral("Pre&ferences…"), this, [this, doc] { showPreferences(*doc); });
     preferences->setObjectName(QStringLiteral("preferencesAction"));
     preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     preferences->setMenuRole(QAction::PreferencesRole);

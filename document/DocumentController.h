@@ -23,7 +23,11 @@ public:
     // How the process ends (tests replace it); the default leaves the event loop.
     using ExitHandler = std::function<void(int status)>;
     // Asks whether to save an edited document before it closes (tests answer it).
-    enum class SaveAnswer { Save, Discard, Cancel };
+    enum class SaveAnswer {
+        Save,
+        Discard,
+        Cancel
+    };
     using SaveQuestion = std::function<SaveAnswer(MyDocument& document)>;
 
     explicit DocumentController(QObject* parent = nullptr);

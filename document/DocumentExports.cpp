@@ -13,8 +13,8 @@
 #include "tools/tvx-telemetry/KmlWriter.h"
 #include "tools/tvx-telemetry/SubtitleWriter.h"
 #include "tools/tvx-telemetry/TrackPoints.h"
-#include "views/MyMovieSlider.h"
 #include "ui_MyDocument.h"
+#include "views/MyMovieSlider.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -132,8 +132,7 @@ tools::SpeedUnit chosenSpeedUnit()
 const QStringList kFrameFilters = {QStringLiteral("PNG picture (*.png)"), QStringLiteral("JPEG picture (*.jpg *.jpeg)"),
                                    QStringLiteral("TIFF picture (*.tiff *.tif)")};
 const QStringList kRouteFilters = {QStringLiteral("GPX track (*.gpx)"), QStringLiteral("GeoJSON (*.geojson)"),
-                                   QStringLiteral("KML for Google Earth (*.kml)"),
-                                   QStringLiteral("CSV table (*.csv)")};
+                                   QStringLiteral("KML for Google Earth (*.kml)"), QStringLiteral("CSV table (*.csv)")};
 const QStringList kSubtitleFilters = {QStringLiteral("SubRip subtitles (*.srt)"),
                                       QStringLiteral("Advanced SubStation subtitles (*.ass)")};
 
@@ -200,8 +199,8 @@ void DocumentExports::tell(const QString& text)
 void DocumentExports::warn(const QString& text)
 {
     mLastMessage = text;
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Export"), text, QMessageBox::Ok,
-                                mDocument.movieWindow());
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Export"), text, QMessageBox::Ok, mDocument.movieWindow());
     box->setObjectName(QStringLiteral("exportMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
@@ -230,23 +229,24 @@ void DocumentExports::exportFrame()
             return;
         }
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        const QString base = QFileInfo(moviePath).completeBaseName() + QStringLiteral("_") +
-                             clockText(seconds).replace(QLatin1Char(':'), QLatin1Char('-'));
-        chooseSaveFile(self->mDocument.movieWindow(), QStringLiteral("Export Frame"),
-                       QDir(folder).filePath(base + QStringLiteral(".png")), kFrameFilters, kFrameFilters.first(),
-                       [self, frame, position](const QString& path) {
-                           if (!self)
-                               return;
-                           QString error;
-                           if (!exporting::saveFrame(frame, path, position, &error)) {
-                               self->warn(QStringLiteral("The frame could not be saved as %1: %2")
-                                              .arg(QDir::toNativeSeparators(path), error));
-                               return;
-                           }
-                           self->tell(position ? QStringLiteral("Saved %1 with its position").arg(QFileInfo(path).fileName())
-                                               : QStringLiteral("Saved %1 (no position at this moment)")
-                                                     .arg(QFileInfo(path).fileName()));
-                       });
+        const QString base = QFileInfo(moviePath).completeBaseName() + QStringLiteral("_")
+                             + clockText(seconds).replace(QLatin1Char(':'), QLatin1Char('-'));
+        chooseSaveFile(
+            self->mDocument.movieWindow(), QStringLiteral("Export Frame"),
+            QDir(folder).filePath(base + QStringLiteral(".png")), kFrameFilters, kFrameFilters.first(),
+            [self, frame, position](const QString& path) {
+                if (!self)
+                    return;
+                QString error;
+                if (!exporting::saveFrame(frame, path, position, &error)) {
+                    self->warn(QStringLiteral("The frame could not be saved as %1: %2")
+                                   .arg(QDir::toNativeSeparators(path), error));
+                    return;
+                }
+                self->tell(
+                    position ? QStringLiteral("Saved %1 with its position").arg(QFileInfo(path).fileName())
+                             : QStringLiteral("Saved %1 (no position at this moment)").arg(QFileInfo(path).fileName()));
+            });
     });
 }
 
@@ -273,8 +273,8 @@ void DocumentExports::exportRoute()
     const QString moviePath = movieLocalPath();
     // Named after the file alone: a shared route need not tell the folders of the disk.
     tools::FileReadings readings{{QFileInfo(moviePath).fileName(), *mDocument.reading()}};
-    const QString suggested = QFileInfo(moviePath).absoluteDir().filePath(QFileInfo(moviePath).completeBaseName() +
-                                                                          QStringLiteral(".gpx"));
+    const QString suggested =
+        QFileInfo(moviePath).absoluteDir().filePath(QFileInfo(moviePath).completeBaseName() + QStringLiteral(".gpx"));
     QPointer<DocumentExports> self = this;
     chooseSaveFile(mDocument.movieWindow(), QStringLiteral("Export Route"), suggested, kRouteFilters,
                    kRouteFilters.first(), [self, readings](const QString& path) {
@@ -307,8 +307,8 @@ void DocumentExports::exportSubtitles()
     const QString moviePath = movieLocalPath();
     const telemetry::ReadingPtr reading = mDocument.reading();
     // Beside the movie with its name, where mpv finds it by itself.
-    const QString suggested = QFileInfo(moviePath).absoluteDir().filePath(QFileInfo(moviePath).completeBaseName() +
-                                                                          QStringLiteral(".srt"));
+    const QString suggested =
+        QFileInfo(moviePath).absoluteDir().filePath(QFileInfo(moviePath).completeBaseName() + QStringLiteral(".srt"));
     QPointer<DocumentExports> self = this;
     chooseSaveFile(mDocument.movieWindow(), QStringLiteral("Export Subtitles"), suggested, kSubtitleFilters,
                    kSubtitleFilters.first(), [self, reading](const QString& path) {
@@ -395,29 +395,30 @@ void DocumentExports::exportClip()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(dialog);
-    auto* range = new QLabel(QStringLiteral("From %1 to %2 (%3)").arg(clockText(from), clockText(to), secondsText(to - from)),
-                             dialog);
+    auto* range = new QLabel(
+        QStringLiteral("From %1 to %2 (%3)").arg(clockText(from), clockText(to), secondsText(to - from)), dialog);
     range->setObjectName(QStringLiteral("clipRangeLabel"));
     layout->addWidget(range);
     auto* row = new QHBoxLayout;
     auto* path = new QLineEdit(dialog);
     path->setObjectName(QStringLiteral("clipPathEdit"));
     path->setMinimumWidth(360);
-    path->setText(QFileInfo(moviePath).absoluteDir().filePath(
-        exporting::nextFreeName(QFileInfo(moviePath).absolutePath(), QFileInfo(moviePath).completeBaseName() + QStringLiteral("_clip"),
-                                QStringLiteral("mp4"))));
+    path->setText(QFileInfo(moviePath).absoluteDir().filePath(exporting::nextFreeName(
+        QFileInfo(moviePath).absolutePath(), QFileInfo(moviePath).completeBaseName() + QStringLiteral("_clip"),
+        QStringLiteral("mp4"))));
     auto* choose = new QPushButton(QStringLiteral("Choose…"), dialog);
     choose->setObjectName(QStringLiteral("clipChooseButton"));
     row->addWidget(path, 1);
     row->addWidget(choose);
     layout->addLayout(row);
-    auto* burnIn = new QCheckBox(QStringLiteral("Draw the telemetry into the picture (encoded again: slower, exact cut)"),
-                                 dialog);
+    auto* burnIn =
+        new QCheckBox(QStringLiteral("Draw the telemetry into the picture (encoded again: slower, exact cut)"), dialog);
     burnIn->setObjectName(QStringLiteral("clipBurnInBox"));
     layout->addWidget(burnIn);
-    auto* note = new QLabel(QStringLiteral("Without it the picture is copied as it is: the clip starts at the key frame "
-                                           "at or before the mark, and the telemetry is a subtitle track."),
-                            dialog);
+    auto* note =
+        new QLabel(QStringLiteral("Without it the picture is copied as it is: the clip starts at the key frame "
+                                  "at or before the mark, and the telemetry is a subtitle track."),
+                   dialog);
     note->setWordWrap(true);
     layout->addWidget(note);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -449,9 +450,10 @@ void DocumentExports::runClip(const QString& target, bool burnIn)
     const double to = mOut.value_or(mDocument.selectedMovieDuration());
     const std::vector<exporting::ClipPart> parts{{movieLocalPath(), from, to}};
     const tools::SpeedUnit unit = chosenSpeedUnit();
-    const std::vector<exporting::SubtitleCue> cues = exporting::cuesInRange(
-        mDocument.reading()->fixes, from, to, 0.0,
-        [unit](const telemetry::GPS_NMEA_INFO& fix) { return QString::fromStdString(tools::cueText(fix, unit)); });
+    const std::vector<exporting::SubtitleCue> cues =
+        exporting::cuesInRange(mDocument.reading()->fixes, from, to, 0.0, [unit](const telemetry::GPS_NMEA_INFO& fix) {
+            return QString::fromStdString(tools::cueText(fix, unit));
+        });
 
     mCancel = false;
     mProgress = new QProgressDialog(QStringLiteral("Exporting %1…").arg(QFileInfo(target).fileName()),
@@ -507,7 +509,8 @@ void DocumentExports::clipDone(const exporting::ClipExportResult& result, const 
     if (result.cancelled) {
         tell(QStringLiteral("The clip export was cancelled; nothing was written."));
     } else if (!result.ok) {
-        warn(QStringLiteral("The clip could not be saved as %1: %2").arg(QDir::toNativeSeparators(target), result.error));
+        warn(QStringLiteral("The clip could not be saved as %1: %2")
+                 .arg(QDir::toNativeSeparators(target), result.error));
     } else if (burnIn) {
         tell(QStringLiteral("Saved %1 (%2), with the telemetry drawn into the picture")
                  .arg(name, secondsText(result.durationSeconds)));

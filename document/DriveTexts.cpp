@@ -50,8 +50,7 @@ QString driveSummaryText(const drives::Drive& drive)
     return QStringLiteral("Drive of %1 clips\nDistance: %2\nDuration: %3\nMoving: %4\nTop speed: %5\nAverage speed: %6")
         .arg(drive.clips.size())
         .arg(distanceText(drive.distanceMeters), shortDurationText(drive.durationSeconds),
-             shortDurationText(drive.movingSeconds), speedText(drive.maxSpeedKmh),
-             speedText(drive.averageSpeedKmh()));
+             shortDurationText(drive.movingSeconds), speedText(drive.maxSpeedKmh), speedText(drive.averageSpeedKmh()));
 }
 
 QString driveClockText(const drives::Drive& drive, double driveSeconds)

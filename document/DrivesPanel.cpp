@@ -120,8 +120,9 @@ void DrivesPanel::showProgress(int done, int total, double secondsLeft)
 {
     mProgress->setRange(0, std::max(total, 1));
     mProgress->setValue(std::min(done, std::max(total, 1)));
-    mProgressLabel->setText(secondsLeft < 0.0 ? QStringLiteral("…")
-                                              : QStringLiteral("%1 left").arg(shortDurationText(std::ceil(secondsLeft))));
+    mProgressLabel->setText(secondsLeft < 0.0
+                                ? QStringLiteral("…")
+                                : QStringLiteral("%1 left").arg(shortDurationText(std::ceil(secondsLeft))));
     mProgressRow->show();
 }
 

@@ -49,8 +49,7 @@ QString withBreakOpportunities(const QString& text)
 ErrorBox::ErrorBox(const QString& title, const QString& description, QWidget* parent)
     : QMessageBox(QMessageBox::Warning, title, withBreakOpportunities(description), QMessageBox::Ok, parent),
       mDescription(description)
-{
-}
+{}
 
 ErrorBox* ErrorBox::present(const QString& title, const QString& description, QWidget* parent)
 {

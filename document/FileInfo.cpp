@@ -24,8 +24,7 @@ FileAttributeTexts attributesOf(const QByteArray& native, const QString& shown, 
                                 const QTimeZone& zone)
 {
     struct statx st {};
-    if (statx(AT_FDCWD, native.constData(), AT_STATX_SYNC_AS_STAT,
-              STATX_BTIME | STATX_MTIME | STATX_SIZE, &st) != 0) {
+    if (statx(AT_FDCWD, native.constData(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME | STATX_SIZE, &st) != 0) {
         // The path stays shown: it is what tells the user which file has gone.
         FileAttributeTexts texts = placeholderFileAttributeTexts();
         texts.fileLocation = shown;
@@ -34,8 +33,8 @@ FileAttributeTexts attributesOf(const QByteArray& native, const QString& shown, 
 
     FileAttributeTexts texts;
     texts.fileLocation = shown;
-    const QDateTime created = (st.stx_mask & STATX_BTIME) ? fromTimestamp(st.stx_btime, zone)
-                                                          : fromTimestamp(st.stx_mtime, zone);
+    const QDateTime created =
+        (st.stx_mask & STATX_BTIME) ? fromTimestamp(st.stx_btime, zone) : fromTimestamp(st.stx_mtime, zone);
     texts.fileCreatedDate = created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const quint64 kilobytes = (st.stx_size + kBytesPerKilobyte - 1) / kBytesPerKilobyte;
     texts.fileSize = locale.toString(static_cast<qulonglong>(kilobytes)) + QStringLiteral(" KB");

@@ -40,8 +40,7 @@ FileAttributeTexts getAndDisplayFileAttribute(const std::optional<QString>& path
                                               const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 // The same for a URL: a URL that names no absolute local path gives the placeholders.
-FileAttributeTexts getAndDisplayFileAttribute(const QUrl& url,
-                                              const QLocale& locale = QLocale::system(),
+FileAttributeTexts getAndDisplayFileAttribute(const QUrl& url, const QLocale& locale = QLocale::system(),
                                               const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 } // namespace tvx::document

@@ -7,9 +7,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -37,8 +37,8 @@ constexpr int kMaxNesting = 32;
 // An archive of n items is 14 n + a few dozen nodes as NSKeyedArchiver and this writer lay it
 // out, its strings copied once each, except for the five keys of each item and its URL.
 struct TreeBounds {
-    std::uint64_t maxNodes = 0;  // also bounds the objects a file may declare
-    std::uint64_t maxBytes = 0;  // string and data bytes libplist copies into the tree
+    std::uint64_t maxNodes = 0; // also bounds the objects a file may declare
+    std::uint64_t maxBytes = 0; // string and data bytes libplist copies into the tree
 };
 
 TreeBounds treeBounds(const KeyedArchive::ArchiveLimits& limits)
@@ -60,8 +60,7 @@ class BinaryPlistCheck {
 public:
     BinaryPlistCheck(const unsigned char* data, std::size_t size, const TreeBounds& bounds)
         : mData(data), mSize(size), mBounds(bounds)
-    {
-    }
+    {}
 
     bool run()
     {
@@ -113,12 +112,21 @@ public:
     }
 
 private:
-    enum class Kind : unsigned char { Scalar, String, Array, Dict };
-    enum class State : unsigned char { Unvisited, Active, Done };
+    enum class Kind : unsigned char {
+        Scalar,
+        String,
+        Array,
+        Dict
+    };
+    enum class State : unsigned char {
+        Unvisited,
+        Active,
+        Done
+    };
     // Offsets and counts fit in 32 bits: the file is checked to be smaller than 4 GB.
     struct Object {
-        std::uint32_t refsAt = 0;  // byte offset of the references of a container
-        std::uint32_t count = 0;   // entries of a container; bytes libplist keeps for a scalar
+        std::uint32_t refsAt = 0; // byte offset of the references of a container
+        std::uint32_t count = 0;  // entries of a container; bytes libplist keeps for a scalar
         Kind kind = Kind::Scalar;
     };
     // What an object unfolds into: nodes, and bytes of strings and data.
@@ -132,12 +140,12 @@ private:
     // 65536 objects (the format allows any width); it reads 1, 2, 3, 4 and 8 bytes correctly.
     static bool isRefSize(unsigned size) { return isIntSize(size) || size == 3; }
 
-    bool has(std::uint64_t at, std::uint64_t length) const
-    {
-        return at <= mObjectsEnd && length <= mObjectsEnd - at;
-    }
+    bool has(std::uint64_t at, std::uint64_t length) const { return at <= mObjectsEnd && length <= mObjectsEnd - at; }
 
-    std::uint64_t offsetOf(std::uint64_t index) const { return readBigEndian(mTable + index * mOffsetSize, mOffsetSize); }
+    std::uint64_t offsetOf(std::uint64_t index) const
+    {
+        return readBigEndian(mTable + index * mOffsetSize, mOffsetSize);
+    }
 
     // The count that follows a marker whose low nibble is 0xF: an int object of 1, 2, 4 or 8
     // bytes. at points past the marker and is moved past the count.
@@ -192,38 +200,38 @@ private:
         Object& object = mObjects[index];
         std::uint64_t length = 0;
         switch (high) {
-        case 0x0:  // null, false, true, fill
+        case 0x0: // null, false, true, fill
             return marker == 0x00 || marker == 0x08 || marker == 0x09 || marker == 0x0F;
-        case 0x1:  // int of 1, 2, 4, 8 or 16 bytes
+        case 0x1: // int of 1, 2, 4, 8 or 16 bytes
             return low <= 4 && has(at, std::uint64_t{1} << low);
-        case 0x2:  // real of 4 or 8 bytes
+        case 0x2: // real of 4 or 8 bytes
             return (low == 2 || low == 3) && has(at, std::uint64_t{1} << low);
-        case 0x3:  // date
+        case 0x3: // date
             return marker == 0x33 && has(at, 8);
-        case 0x4:  // data
+        case 0x4: // data
             if (!readLength(low, at, length) || !has(at, length))
                 return false;
             object.count = narrow(length);
             return true;
-        case 0x5:  // ASCII string
+        case 0x5: // ASCII string
             object.kind = Kind::String;
             if (!readLength(low, at, length) || !has(at, length))
                 return false;
             object.count = narrow(length);
             return true;
-        case 0x6:  // UTF-16 string, kept as UTF-8: up to three bytes a unit
+        case 0x6: // UTF-16 string, kept as UTF-8: up to three bytes a unit
             object.kind = Kind::String;
             if (!readLength(low, at, length) || length > mObjectsEnd / 2 || !has(at, 2 * length)
                 || !checkUtf16(at, length))
                 return false;
             object.count = narrow(3 * length);
             return true;
-        case 0x8: {  // UID
+        case 0x8: { // UID
             const std::uint64_t size = std::uint64_t{low} + 1;
             return isIntSize(static_cast<unsigned>(size)) && has(at, size);
         }
-        case 0xA:  // array
-        case 0xD: {  // dictionary: keys, then values
+        case 0xA:   // array
+        case 0xD: { // dictionary: keys, then values
             if (!readLength(low, at, length))
                 return false;
             const std::uint64_t perEntry = (high == 0xD ? 2 : 1) * std::uint64_t{mRefSize};
@@ -238,7 +246,7 @@ private:
             }
             return true;
         }
-        default:  // sets and unassigned markers do not occur in archives
+        default: // sets and unassigned markers do not occur in archives
             return false;
         }
     }
@@ -255,7 +263,7 @@ private:
         if (depth > kMaxNesting)
             return false;
         if (mState[index] == State::Active)
-            return false;  // a container that contains itself
+            return false; // a container that contains itself
         if (mState[index] == State::Unvisited) {
             mState[index] = State::Active;
             const Object& object = mObjects[index];
@@ -294,7 +302,7 @@ private:
     unsigned mRefSize = 0;
     std::uint64_t mObjectsEnd = 0;
     std::uint64_t mObjectCount = 0;
-    const unsigned char* mTable = nullptr;  // the offset table, read in place
+    const unsigned char* mTable = nullptr; // the offset table, read in place
     std::vector<Object> mObjects;
     std::vector<State> mState;
     std::vector<Extent> mExpanded;
@@ -448,7 +456,7 @@ private:
 
     BinaryPlistWriter mPlist;
     std::unordered_map<const char*, Ref> mKeys;
-    std::vector<Ref> mSlots;  // $objects, numbered as NSKeyedArchiver numbers them
+    std::vector<Ref> mSlots; // $objects, numbered as NSKeyedArchiver numbers them
     QHash<QString, std::uint64_t> mClasses;
     QHash<QString, std::uint64_t> mStrings;
 };
@@ -627,7 +635,7 @@ private:
     }
 
     plist_t mTop = nullptr;
-    std::vector<plist_t> mObjects;  // the entries of $objects, by UID
+    std::vector<plist_t> mObjects; // the entries of $objects, by UID
 };
 
 PlaylistArchiveOutcome failure()
@@ -637,7 +645,11 @@ PlaylistArchiveOutcome failure()
     return outcome;
 }
 
-enum class RootForm { Array, Item, Either };
+enum class RootForm {
+    Array,
+    Item,
+    Either
+};
 
 PlaylistArchiveOutcome unarchive(const QByteArray& data, RootForm form,
                                  const KeyedArchive::ArchiveLimits& limits = KeyedArchive::kPlaylistLimits)

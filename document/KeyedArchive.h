@@ -17,8 +17,8 @@ inline constexpr const char* kNotAPlaylistMessage = "The file is not a TVX Playe
 
 struct PlaylistArchiveOutcome {
     bool ok = false;
-    QList<PlaylistItem> items;  // in archive order, when ok
-    QString errorDescription;   // kNotAPlaylistMessage when not ok, or why a longer list is refused
+    QList<PlaylistItem> items; // in archive order, when ok
+    QString errorDescription;  // kNotAPlaylistMessage when not ok, or why a longer list is refused
 };
 
 struct PlaylistItemArchiveOutcome {

@@ -3,8 +3,8 @@
 #include "document/ControlNames.h"
 #include "document/DocumentExports.h"
 #include "document/DocumentWindow.h"
-#include "document/ErrorBox.h"
 #include "document/DriveTimeDisplay.h"
+#include "document/ErrorBox.h"
 #include "document/FileInfo.h"
 #include "document/FocusKeys.h"
 #include "document/FullScreenMode.h"
@@ -32,10 +32,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -47,8 +47,8 @@
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <syslog.h>
 
@@ -237,8 +237,7 @@ void MyDocument::connectWindow()
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideMiddle);
-    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &MyDocument::tableSelectionChanged);
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MyDocument::tableSelectionChanged);
 
     connect(ui.playButton, &QAbstractButton::clicked, this, [this](bool checked) {
         setSelectedMovieIsPlaying(checked);
@@ -256,7 +255,8 @@ void MyDocument::connectWindow()
     ui.infoButton->setChecked(true);
     connect(ui.addItemButton, &QAbstractButton::clicked, this, [this] { addPlaylistItem(mUi->addItemButton); });
     connect(ui.removeItemButton, &QAbstractButton::clicked, this, &MyDocument::deleteSelectedRows);
-    connect(ui.previousItemButton, &QAbstractButton::clicked, this, [this] { previousPlayList(mUi->previousItemButton); });
+    connect(ui.previousItemButton, &QAbstractButton::clicked, this,
+            [this] { previousPlayList(mUi->previousItemButton); });
     connect(ui.nextItemButton, &QAbstractButton::clicked, this, [this] { nextPlayList(mUi->nextItemButton); });
 
     ui.volumeSlider->setRange(0, 100);
@@ -284,7 +284,7 @@ void MyDocument::connectWindow()
 
     mWindow->closeHandler = [this] {
         emit closeRequested();
-        return false;  // the owner closes the window itself once it has decided
+        return false; // the owner closes the window itself once it has decided
     };
     mWindow->fileDropHandler = [this](const QList<QUrl>& urls) {
         QList<PlaylistItem> items;
@@ -425,12 +425,13 @@ bool MyDocument::readFromFile(const QString& path, QString* error)
 bool MyDocument::writeToFile(const QString& path, QString* error)
 {
     const KeyedArchive::PlaylistWriteOutcome archive = KeyedArchive::archivePlaylistForFile(mPlaylist);
-    const QString why = archive.ok ? PlaylistFile::write(QFile::encodeName(path), archive.data)
-                                   : archive.errorDescription;
+    const QString why =
+        archive.ok ? PlaylistFile::write(QFile::encodeName(path), archive.data) : archive.errorDescription;
     if (!why.isNull()) {
         // The document keeps its changes: only a playlist that reached the disk counts as saved.
         if (error)
-            *error = QStringLiteral("The playlist could not be saved as \"%1\": %2.").arg(QFileInfo(path).fileName(), why);
+            *error =
+                QStringLiteral("The playlist could not be saved as \"%1\": %2.").arg(QFileInfo(path).fileName(), why);
         return false;
     }
     setFilePath(QFileInfo(path).absoluteFilePath());
@@ -648,7 +649,8 @@ bool MyDocument::eventFilter(QObject* watched, QEvent* event)
         if ((home || end) && !(key->modifiers() & ~Qt::KeypadModifier)) {
             if (!mPlaylist.isEmpty()) {
                 const QModelIndex index = mModel->index(home ? 0 : int(mPlaylist.size()) - 1, 0);
-                table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                                    | QItemSelectionModel::Rows);
                 table->scrollTo(index);
             }
             return true;
@@ -775,8 +777,7 @@ void MyDocument::setSelectedPlaylistIndexes(const PlaylistIndexes& requested)
     const playback::LocalMovieFile file = playback::checkLocalMovieFile(url);
     const bool regularFile = file.state == playback::LocalFileState::RegularFile;
     if (regularFile) {
-        applyReading(std::make_shared<const telemetry::TelemetryReading>(
-            telemetry::readTelemetryForPath(file.native)));
+        applyReading(std::make_shared<const telemetry::TelemetryReading>(telemetry::readTelemetryForPath(file.native)));
     } else {
         applyReading(std::make_shared<const telemetry::TelemetryReading>());
     }
@@ -1234,13 +1235,14 @@ void MyDocument::saveCapture(const QImage& frame, const std::optional<exporting:
     const QString path = capturePath();
     QString error;
     if (!exporting::saveFrame(frame, path, position, &error)) {
-        showCaptureStatus(QStringLiteral("The capture could not be saved in %1: %2").arg(QDir::toNativeSeparators(folder), error),
-                          {});
+        showCaptureStatus(
+            QStringLiteral("The capture could not be saved in %1: %2").arg(QDir::toNativeSeparators(folder), error),
+            {});
         return;
     }
     mLastCapturePath = path;
-    showCaptureStatus(QStringLiteral("Saved %1 in %2").arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(folder)),
-                      folder);
+    showCaptureStatus(
+        QStringLiteral("Saved %1 in %2").arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(folder)), folder);
 }
 
 void MyDocument::makeStatusBar()
@@ -1418,7 +1420,8 @@ void MyDocument::applyFrame(const playback::DisplayFrame& numbers)
         ui.speedView->setSpeed(*frame.speed);
     if (frame.compassDegrees && !mCompassImage.isNull()
         && ui.imgCompassMove->property("compassDegrees") != QVariant(*frame.compassDegrees)) {
-        ui.imgCompassMove->setPixmap(QPixmap::fromImage(views::rotateIndividualImage(mCompassImage, *frame.compassDegrees)));
+        ui.imgCompassMove->setPixmap(
+            QPixmap::fromImage(views::rotateIndividualImage(mCompassImage, *frame.compassDegrees)));
         ui.imgCompassMove->setProperty("compassDegrees", *frame.compassDegrees);
     }
     if (frame.imgLeftArrow)
@@ -1448,9 +1451,9 @@ void MyDocument::applyFrame(const playback::DisplayFrame& numbers)
 
 void MyDocument::applySettings(const settings::PlayerSettings& next)
 {
-    const bool tilesChanged = next.tiles.urlTemplate != mSettings.tiles.urlTemplate ||
-                              next.tiles.attribution != mSettings.tiles.attribution ||
-                              next.tiles.maxZoom != mSettings.tiles.maxZoom || next.tiles.datum != mSettings.tiles.datum;
+    const bool tilesChanged =
+        next.tiles.urlTemplate != mSettings.tiles.urlTemplate || next.tiles.attribution != mSettings.tiles.attribution
+        || next.tiles.maxZoom != mSettings.tiles.maxZoom || next.tiles.datum != mSettings.tiles.datum;
     mSettings = next;
     showUnits();
     // The last numbers again, in the new units.
@@ -1478,10 +1481,11 @@ void MyDocument::showUnits()
                                                                             : views::kMaxGaugeSpeed,
                            QString::fromLatin1(playback::speedUnitText(units.speed)));
     const bool dms = units.position == playback::PositionFormat::DegreesMinutesSeconds;
-    for (QWidget* minuteOrSecond : {static_cast<QWidget*>(ui.lblLatitudeMin), static_cast<QWidget*>(ui.lblLatitudeMinUnit),
-                                    static_cast<QWidget*>(ui.lblLatitudeSec), static_cast<QWidget*>(ui.lblLatitudeSecUnit),
-                                    static_cast<QWidget*>(ui.lblLongitudeMin), static_cast<QWidget*>(ui.lblLongitudeMinUnit),
-                                    static_cast<QWidget*>(ui.lblLongitudeSec), static_cast<QWidget*>(ui.lblLongitudeSecUnit)})
+    for (QWidget* minuteOrSecond :
+         {static_cast<QWidget*>(ui.lblLatitudeMin), static_cast<QWidget*>(ui.lblLatitudeMinUnit),
+          static_cast<QWidget*>(ui.lblLatitudeSec), static_cast<QWidget*>(ui.lblLatitudeSecUnit),
+          static_cast<QWidget*>(ui.lblLongitudeMin), static_cast<QWidget*>(ui.lblLongitudeMinUnit),
+          static_cast<QWidget*>(ui.lblLongitudeSec), static_cast<QWidget*>(ui.lblLongitudeSecUnit)})
         minuteOrSecond->setVisible(dms);
 }
 
@@ -1494,8 +1498,7 @@ unsigned MyDocument::numberOfRecordsForPlot(const QString& plotIdentifier)
 
 double MyDocument::numberForPlot(const QString& plotIdentifier, unsigned field, unsigned recordIndex)
 {
-    return views::numberForPlot(mReading->gsensor ? &*mReading->gsensor : nullptr, plotIdentifier, field,
-                                recordIndex);
+    return views::numberForPlot(mReading->gsensor ? &*mReading->gsensor : nullptr, plotIdentifier, field, recordIndex);
 }
 
 } // namespace tvx::document

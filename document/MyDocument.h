@@ -13,8 +13,8 @@
 #include "drives/CardScan.h"
 #include "drives/DriveGrouping.h"
 #include "export/FrameMetadata.h"
-#include "playback/Movie.h"
 #include "playback/DisplayState.h"
+#include "playback/Movie.h"
 #include "playback/Presentation.h"
 #include "playback/TickModel.h"
 #include "settings/PlayerSettings.h"
@@ -54,7 +54,7 @@ class CardScanner;
 namespace tvx::views {
 class GSensorPlot;
 class MovieView;
-}
+} // namespace tvx::views
 
 namespace tvx::document {
 
@@ -85,8 +85,8 @@ class MyDocument : public QObject, public views::GSensorPlotDataSource {
                    selectedMovieIsPlayingChanged)
     Q_PROPERTY(double selectedMovieDuration READ selectedMovieDuration WRITE setSelectedMovieDuration NOTIFY
                    selectedMovieDurationChanged)
-    Q_PROPERTY(double selectedMovieCurrentTime READ selectedMovieCurrentTime WRITE setSelectedMovieCurrentTime
-                   NOTIFY selectedMovieCurrentTimeChanged)
+    Q_PROPERTY(double selectedMovieCurrentTime READ selectedMovieCurrentTime WRITE setSelectedMovieCurrentTime NOTIFY
+                   selectedMovieCurrentTimeChanged)
 
 public:
     static constexpr const char* kWindowTitle = "TVX Player Ver.1.0";
@@ -385,8 +385,8 @@ private:
     std::vector<drives::ScanProblem> mUnreadable;
     bool mSelectFirstAfterScan = false;
     int mPlayingDrive = -1;
-    std::optional<drives::Drive> mDrive;        // the drive playing, as it was chosen
-    std::vector<QString> mDrivePaths;           // its clips
+    std::optional<drives::Drive> mDrive; // the drive playing, as it was chosen
+    std::vector<QString> mDrivePaths;    // its clips
 };
 
 } // namespace tvx::document

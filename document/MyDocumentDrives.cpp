@@ -264,7 +264,8 @@ void MyDocument::folderScanEnded(const drives::CardScanResult& result)
     if (!told.isEmpty())
         presentError(told.join(QStringLiteral("\n\n")));
 
-    if (mSelectFirstAfterScan && !paths.isEmpty() && !(mSelectedPlaylistIndexes && !mSelectedPlaylistIndexes->isEmpty()))
+    if (mSelectFirstAfterScan && !paths.isEmpty()
+        && !(mSelectedPlaylistIndexes && !mSelectedPlaylistIndexes->isEmpty()))
         setSelectedPlaylistIndexes(PlaylistIndexes{QList<int>{firstNew}});
     mSelectFirstAfterScan = false;
     emit folderScanFinished();
@@ -298,8 +299,9 @@ void MyDocument::playDrive(int index)
     }
 
     applyFileInfo(QUrl::fromLocalFile(paths.front()));
-    mUi->fileCreatedDate->setText(
-        QDateTime::fromMSecsSinceEpoch(drive.startMs, Qt::UTC).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    mUi->fileCreatedDate->setText(QDateTime::fromMSecsSinceEpoch(drive.startMs, Qt::UTC)
+                                      .toLocalTime()
+                                      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     mUi->fileDuration->setText(QString::fromStdString(playback::durationText(drive.durationSeconds)));
     mUi->fileSize->setText(QStringLiteral("%1 bytes in %2 clips").arg(bytes).arg(paths.size()));
     mDriveSummary->setText(driveSummaryText(drive));
@@ -319,7 +321,8 @@ void MyDocument::playDrive(int index)
             presentError(playback::describeLocalFileProblem(file, url));
             return;
         }
-        readings.push_back(std::make_shared<const telemetry::TelemetryReading>(telemetry::readTelemetryForPath(file.native)));
+        readings.push_back(
+            std::make_shared<const telemetry::TelemetryReading>(telemetry::readTelemetryForPath(file.native)));
     }
     mDrive = drive;
     mDrivePaths = paths;
@@ -327,7 +330,8 @@ void MyDocument::playDrive(int index)
     mDrivesPanel->markDrive(index);
     applyReading(std::make_shared<const telemetry::TelemetryReading>(drives::driveReading(drive, readings)));
 
-    playback::Movie* movie = mDriveMovieFactory ? mDriveMovieFactory(paths, seconds) : new playback::MpvMovie(paths, seconds);
+    playback::Movie* movie =
+        mDriveMovieFactory ? mDriveMovieFactory(paths, seconds) : new playback::MpvMovie(paths, seconds);
     if (movie)
         movie->setParent(this);
     switchToMovie(movie);
@@ -353,8 +357,8 @@ void MyDocument::showDriveClock(double seconds)
     if (!mDrive || !mDriveClock)
         return;
     mDriveClock->setText(driveClockText(*mDrive, seconds));
-    mDriveClock->setToolTip(QStringLiteral("%1–%2").arg(driveClockText(*mDrive, 0.0),
-                                                         driveClockText(*mDrive, mDrive->durationSeconds)));
+    mDriveClock->setToolTip(
+        QStringLiteral("%1–%2").arg(driveClockText(*mDrive, 0.0), driveClockText(*mDrive, mDrive->durationSeconds)));
 }
 
 void MyDocument::stepClipInDrive(bool forward)

@@ -19,12 +19,12 @@ struct Parser {
 
     Parser()
     {
-        parser.setApplicationDescription(QStringLiteral(
-            "Plays the movies of drive recorders and shows their telemetry: position, speed,\n"
-            "compass, G-sensor and the route on a map.\n"
-            "A playlist file (.tvxplaylist) opens in a window of its own; movie files, and the\n"
-            "movies found in a folder (a recorder's card), open together in one new playlist.\n"
-            "With no FILE a demo drive is made and shown."));
+        parser.setApplicationDescription(
+            QStringLiteral("Plays the movies of drive recorders and shows their telemetry: position, speed,\n"
+                           "compass, G-sensor and the route on a map.\n"
+                           "A playlist file (.tvxplaylist) opens in a window of its own; movie files, and the\n"
+                           "movies found in a folder (a recorder's card), open together in one new playlist.\n"
+                           "With no FILE a demo drive is made and shown."));
         parser.addOption(help);
         parser.addOption(version);
         parser.addPositionalArgument(QStringLiteral("FILE"),

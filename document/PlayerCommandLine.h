@@ -10,9 +10,9 @@ namespace tvx::document {
 
 struct PlayerCommandLine {
     enum class Action {
-        Open,    // open files (none: the demo drive)
-        Answer,  // print output and end with status 0 (--help, --version)
-        Fail,    // print errors and end with exitStatus (an unknown option)
+        Open,   // open files (none: the demo drive)
+        Answer, // print output and end with status 0 (--help, --version)
+        Fail,   // print errors and end with exitStatus (an unknown option)
     };
     Action action = Action::Open;
     // Playlists, movies and folders in the order given, each one there (a folder is opened
@@ -20,8 +20,8 @@ struct PlayerCommandLine {
     QStringList files;
     // True when the command line named no file at all (not: named only missing ones).
     bool namedNoFile = true;
-    QString output;  // for standard output
-    QString errors;  // for standard error: a line per problem, then the usage
+    QString output; // for standard output
+    QString errors; // for standard error: a line per problem, then the usage
     int exitStatus = 0;
 };
 

@@ -11,11 +11,11 @@ namespace tvx::document::PlaylistFile {
 
 struct ReadOutcome {
     bool ok = false;
-    QByteArray data;  // the whole file, when ok
+    QByteArray data; // the whole file, when ok
     // Why not: the system's reason ("No such file or directory"), "Not a regular file", or
     // the not-a-playlist message for a file over the limit.
     QString errorDescription;
-    bool tooLarge = false;  // the file holds more than the limit
+    bool tooLarge = false; // the file holds more than the limit
 };
 
 // Devices, named pipes and sockets are refused before a byte is read (a pipe does not block

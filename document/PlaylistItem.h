@@ -22,7 +22,7 @@ public:
     // Reading option of the private type: its value is a keyed archive.
     static constexpr int kReadingAsKeyedArchive = 4;
 
-    PlaylistItem() = default;  // no URL
+    PlaylistItem() = default; // no URL
     explicit PlaylistItem(const QUrl& url);
 
     static PlaylistItem playlistItemWithURL(const QUrl& url) { return PlaylistItem(url); }

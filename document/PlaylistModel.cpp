@@ -6,8 +6,7 @@ namespace tvx::document {
 
 PlaylistModel::PlaylistModel(const QList<PlaylistItem>* playlist, QObject* parent)
     : QAbstractTableModel(parent), mPlaylist(playlist)
-{
-}
+{}
 
 int PlaylistModel::rowCount(const QModelIndex& parent) const
 {

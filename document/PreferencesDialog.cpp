@@ -60,11 +60,11 @@ PreferencesDialog::PreferencesDialog(const settings::PlayerSettings& current, QW
     mTiles->addItem(QStringLiteral("Custom template"), QString::fromLatin1(settings::kCustomTiles));
     mTiles->setCurrentIndex(std::max(0, mTiles->findData(current.tiles.preset)));
     mTemplate = new QLineEdit(current.tiles.preset == QLatin1String(settings::kCustomTiles) ? current.tiles.urlTemplate
-                                                                                              : QString());
+                                                                                            : QString());
     mTemplate->setObjectName(QStringLiteral("tileTemplate"));
     mTemplate->setPlaceholderText(QStringLiteral("https://tiles.example.org/{z}/{x}/{y}.png"));
-    mAttribution = new QLineEdit(current.tiles.preset == QLatin1String(settings::kCustomTiles) ? current.tiles.attribution
-                                                                                                 : QString());
+    mAttribution = new QLineEdit(
+        current.tiles.preset == QLatin1String(settings::kCustomTiles) ? current.tiles.attribution : QString());
     mAttribution->setObjectName(QStringLiteral("tileAttribution"));
     mMaxZoom = new QSpinBox;
     mMaxZoom->setObjectName(QStringLiteral("tileMaxZoom"));
@@ -143,10 +143,10 @@ void PreferencesDialog::showTileChoice()
 settings::PlayerSettings PreferencesDialog::chosenSettings() const
 {
     settings::PlayerSettings s;
-    s.units.speed = mSpeed->currentIndex() == 1 ? settings::SpeedUnit::MilesPerHour
-                                                : settings::SpeedUnit::KilometresPerHour;
-    s.units.distance = mDistance->currentIndex() == 1 ? settings::DistanceUnit::Miles
-                                                      : settings::DistanceUnit::Kilometres;
+    s.units.speed =
+        mSpeed->currentIndex() == 1 ? settings::SpeedUnit::MilesPerHour : settings::SpeedUnit::KilometresPerHour;
+    s.units.distance =
+        mDistance->currentIndex() == 1 ? settings::DistanceUnit::Miles : settings::DistanceUnit::Kilometres;
     s.units.position = mPosition->currentIndex() == 1 ? settings::PositionFormat::DecimalDegrees
                                                       : settings::PositionFormat::DegreesMinutesSeconds;
     const QString id = mTiles->currentData().toString();
@@ -176,7 +176,8 @@ void PreferencesDialog::accept()
 {
     const settings::PlayerSettings chosen = chosenSettings();
     QString why = settings::checkSettings(chosen);
-    if (why.isEmpty() && chosen.tiles.preset == QLatin1String(settings::kCustomTiles) && chosen.tiles.urlTemplate.isEmpty())
+    if (why.isEmpty() && chosen.tiles.preset == QLatin1String(settings::kCustomTiles)
+        && chosen.tiles.urlTemplate.isEmpty())
         why = QStringLiteral("A custom template needs an address; choose \"None (offline grid)\" for no tiles.");
     if (!why.isEmpty()) {
         mReason->setText(why);

@@ -4,13 +4,13 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QSettings>
 #include <QSlider>
 #include <QSplitter>

@@ -2,13 +2,13 @@
 
 #include "ui_MyDocument.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
-#include <QApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -114,8 +114,10 @@ void drawGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor
         p.setPen(line);
         p.setBrush(Qt::NoBrush);
         if (name == "mute") {
-            p.drawLine(QPointF(r.left() + 0.62 * s, r.top() + 0.38 * s), QPointF(r.left() + 0.84 * s, r.top() + 0.62 * s));
-            p.drawLine(QPointF(r.left() + 0.84 * s, r.top() + 0.38 * s), QPointF(r.left() + 0.62 * s, r.top() + 0.62 * s));
+            p.drawLine(QPointF(r.left() + 0.62 * s, r.top() + 0.38 * s),
+                       QPointF(r.left() + 0.84 * s, r.top() + 0.62 * s));
+            p.drawLine(QPointF(r.left() + 0.84 * s, r.top() + 0.38 * s),
+                       QPointF(r.left() + 0.62 * s, r.top() + 0.62 * s));
         } else {
             p.drawArc(sub(0.42, 0.32, 0.28, 0.36), -50 * 16, 100 * 16);
             p.drawArc(sub(0.4, 0.2, 0.44, 0.6), -50 * 16, 100 * 16);

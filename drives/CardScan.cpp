@@ -37,15 +37,13 @@ ClipSummary readOnce(const FoundMovie& file)
     if (reading.outcome == telemetry::ReadingOutcome::Unreadable) {
         return unreadableClip(file, reading.errorString);
     }
-    return summarizeClip(file, reading.fixes,
-                         reading.outcome == telemetry::ReadingOutcome::Telemetry,
+    return summarizeClip(file, reading.fixes, reading.outcome == telemetry::ReadingOutcome::Telemetry,
                          movieDurationSeconds(file.path));
 }
 
 bool rootsGone(const QStringList& roots)
 {
-    return std::any_of(roots.begin(), roots.end(),
-                       [](const QString& root) { return !QFileInfo::exists(root); });
+    return std::any_of(roots.begin(), roots.end(), [](const QString& root) { return !QFileInfo::exists(root); });
 }
 
 } // namespace
@@ -70,8 +68,8 @@ ClipSummary readClipSummary(const FoundMovie& file)
     return clip;
 }
 
-CardScanResult scanCard(const QStringList& roots, const CardScanOptions& options,
-                        const std::atomic_bool& cancel, const ScanProgress& progress)
+CardScanResult scanCard(const QStringList& roots, const CardScanOptions& options, const std::atomic_bool& cancel,
+                        const ScanProgress& progress)
 {
     CardScanResult result;
     FolderScanResult found = findMovieFiles(roots, options.suffixes, options.maxDepth, &cancel);
@@ -131,9 +129,8 @@ CardScanResult scanCard(const QStringList& roots, const CardScanOptions& options
         }
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned threads = std::min<unsigned>(
-        options.threads > 0 ? unsigned(options.threads) : cores,
-        unsigned(std::max<std::size_t>(1, toRead.size())));
+    const unsigned threads = std::min<unsigned>(options.threads > 0 ? unsigned(options.threads) : cores,
+                                                unsigned(std::max<std::size_t>(1, toRead.size())));
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) {
         pool.emplace_back(work);
@@ -158,8 +155,8 @@ CardScanResult scanCard(const QStringList& roots, const CardScanOptions& options
         cache->store(fresh);
     }
     if (gone) {
-        result.message = QStringLiteral(
-            "The card or folder was removed during the scan; the clips read before are kept.");
+        result.message =
+            QStringLiteral("The card or folder was removed during the scan; the clips read before are kept.");
     } else if (cancel.load()) {
         result.cancelled = true;
     }

@@ -16,18 +16,18 @@
 namespace tvx::drives {
 
 struct CardScanOptions {
-    QStringList suffixes;             // movie files to look for (the reader table's)
+    QStringList suffixes; // movie files to look for (the reader table's)
     int maxDepth = kDefaultFolderDepth;
-    QString cachePath;                // empty: no cache
-    int threads = 0;                  // 0: one per core
+    QString cachePath; // empty: no cache
+    int threads = 0;   // 0: one per core
 };
 
 struct CardScanResult {
-    std::vector<ClipSummary> clips;      // every file found and read, readable or not
-    std::vector<ScanProblem> problems;   // folders that could not be listed
+    std::vector<ClipSummary> clips;    // every file found and read, readable or not
+    std::vector<ScanProblem> problems; // folders that could not be listed
     int readFromCache = 0;
     bool cancelled = false;
-    QString message;                     // why a scan ended early, for the user
+    QString message; // why a scan ended early, for the user
 };
 
 // done and total count files; called from worker threads, never concurrently.
@@ -37,7 +37,7 @@ using ScanProgress = std::function<void(int done, int total)>;
 // still writing it, a copy still arriving) is read again.
 ClipSummary readClipSummary(const FoundMovie& file);
 
-CardScanResult scanCard(const QStringList& roots, const CardScanOptions& options,
-                        const std::atomic_bool& cancel, const ScanProgress& progress = {});
+CardScanResult scanCard(const QStringList& roots, const CardScanOptions& options, const std::atomic_bool& cancel,
+                        const ScanProgress& progress = {});
 
 } // namespace tvx::drives

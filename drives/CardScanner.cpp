@@ -56,7 +56,7 @@ void CardScanner::start(const QStringList& roots, const CardScanOptions& options
         int firstDone = -1;
         auto progress = [&](int done, int total) {
             if (firstDone < 0) {
-                firstDone = done;  // the clips the cache answered cost no time to speak of
+                firstDone = done; // the clips the cache answered cost no time to speak of
             }
             const qint64 now = clock.elapsed();
             if (done < total && now - lastTold < kProgressIntervalMs) {
@@ -65,19 +65,25 @@ void CardScanner::start(const QStringList& roots, const CardScanOptions& options
             lastTold = now;
             const int read = done - firstDone;
             const double left = read >= 3 ? double(now) / 1000.0 / read * (total - done) : -1.0;
-            QMetaObject::invokeMethod(self, [self, generation, done, total, left] {
-                if (self && self->mGeneration == generation) {
-                    emit self->progressed(done, total, left);
-                }
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self,
+                [self, generation, done, total, left] {
+                    if (self && self->mGeneration == generation) {
+                        emit self->progressed(done, total, left);
+                    }
+                },
+                Qt::QueuedConnection);
         };
         CardScanResult result = scanCard(roots, options, *cancel, progress);
-        QMetaObject::invokeMethod(self, [self, generation, result = std::move(result)] {
-            if (self && self->mGeneration == generation) {
-                self->mRunning = false;
-                emit self->finished(result);
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self, generation, result = std::move(result)] {
+                if (self && self->mGeneration == generation) {
+                    self->mRunning = false;
+                    emit self->finished(result);
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
 

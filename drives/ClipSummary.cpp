@@ -15,8 +15,8 @@ constexpr double kMaxPlausibleKmh = 400.0;
 
 bool onGlobe(double lat, double lng)
 {
-    return std::isfinite(lat) && std::isfinite(lng) && std::abs(lat) <= 90.0 &&
-           std::abs(lng) <= 180.0 && !(lat == 0.0 && lng == 0.0);
+    return std::isfinite(lat) && std::isfinite(lng) && std::abs(lat) <= 90.0 && std::abs(lng) <= 180.0
+           && !(lat == 0.0 && lng == 0.0);
 }
 
 } // namespace
@@ -26,14 +26,13 @@ double distanceMeters(double lat1, double lng1, double lat2, double lng2)
     constexpr double rad = std::numbers::pi / 180.0;
     const double dLat = (lat2 - lat1) * rad;
     const double dLng = (lng2 - lng1) * rad;
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(lat1 * rad) * std::cos(lat2 * rad) * std::sin(dLng / 2) *
-                         std::sin(dLng / 2);
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2)
+                     + std::cos(lat1 * rad) * std::cos(lat2 * rad) * std::sin(dLng / 2) * std::sin(dLng / 2);
     return 2.0 * kEarthRadiusMeters * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
-ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& fixes,
-                          bool hasTelemetry, std::optional<double> containerSeconds)
+ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& fixes, bool hasTelemetry,
+                          std::optional<double> containerSeconds)
 {
     ClipSummary clip;
     clip.path = file.path;
@@ -74,8 +73,7 @@ ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& 
             lastTimed = i;
         }
         if (previous) {
-            const double step = distanceMeters(previous->latitude / 100.0,
-                                               previous->longitude / 100.0, lat, lng);
+            const double step = distanceMeters(previous->latitude / 100.0, previous->longitude / 100.0, lat, lng);
             // Fixes are 0.2 s apart; stand-ins repeat a point and add nothing.
             const double seconds = double(i - previousIndex) / kFixesPerSecond;
             if (step * 3.6 <= kMaxPlausibleKmh * seconds) {

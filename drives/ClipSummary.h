@@ -13,10 +13,10 @@
 namespace tvx::drives {
 
 enum class ClipState {
-    Telemetry,    // at least one fix with status 'A'
-    NoFix,        // telemetry, but never a valid fix (parked in a garage, say)
-    NoTelemetry,  // an ordinary movie, or a recorder movie without telemetry
-    Unreadable,   // reason says why
+    Telemetry,   // at least one fix with status 'A'
+    NoFix,       // telemetry, but never a valid fix (parked in a garage, say)
+    NoTelemetry, // an ordinary movie, or a recorder movie without telemetry
+    Unreadable,  // reason says why
 };
 
 struct ClipSummary {
@@ -24,9 +24,9 @@ struct ClipSummary {
     qint64 size = 0;
     qint64 modifiedMs = 0;
     ClipState state = ClipState::NoTelemetry;
-    QString reason;                  // why a clip is Unreadable
-    double durationSeconds = 0.0;    // how long the movie plays
-    int fixCount = 0;                // fixes in the list, five a second
+    QString reason;               // why a clip is Unreadable
+    double durationSeconds = 0.0; // how long the movie plays
+    int fixCount = 0;             // fixes in the list, five a second
     int validFixCount = 0;
     // The instant of the clip's first frame by the recorder's clock (the first valid fix,
     // less the movie time it stands for), and of its last valid fix; ms since the epoch, UTC.
@@ -34,7 +34,7 @@ struct ClipSummary {
     std::optional<qint64> lastFixMs;
     double distanceMeters = 0.0;
     double maxSpeedKmh = 0.0;
-    double movingSeconds = 0.0;      // time spent above a walking pace
+    double movingSeconds = 0.0; // time spent above a walking pace
 };
 
 inline constexpr double kFixesPerSecond = 5.0;
@@ -46,8 +46,8 @@ double distanceMeters(double lat1, double lng1, double lat2, double lng2);
 
 // The summary of a clip from its reading; containerSeconds is the movie's own length
 // where known (the fix count stands in for it otherwise).
-ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& fixes,
-                          bool hasTelemetry, std::optional<double> containerSeconds);
+ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& fixes, bool hasTelemetry,
+                          std::optional<double> containerSeconds);
 
 ClipSummary unreadableClip(const FoundMovie& file, const QString& reason);
 

@@ -14,16 +14,16 @@ using telemetry::ByteWindow;
 constexpr int kMaxTopLevelAtoms = 4096;
 
 struct Atom {
-    uint64_t offset = 0;     // of its header
-    uint64_t size = 0;       // header included
+    uint64_t offset = 0; // of its header
+    uint64_t size = 0;   // header included
     uint64_t headerSize = 0;
     uint32_t type = 0;
 };
 
 constexpr uint32_t fourCC(const char (&code)[5])
 {
-    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
-           (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
+    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) | (uint32_t(uint8_t(code[2])) << 8)
+           | uint32_t(uint8_t(code[3]));
 }
 
 std::optional<uint64_t> be64(const ByteWindow& w, std::size_t pos)
@@ -58,7 +58,7 @@ std::optional<Atom> atomAt(const ByteSource& source, uint64_t offset, uint64_t e
         atom.size = *large;
         atom.headerSize = 16;
     } else if (atom.size == 0) {
-        atom.size = end - offset;  // runs to the end of its container
+        atom.size = end - offset; // runs to the end of its container
     }
     if (atom.size < atom.headerSize || atom.size > end - offset) {
         return std::nullopt;
@@ -66,8 +66,7 @@ std::optional<Atom> atomAt(const ByteSource& source, uint64_t offset, uint64_t e
     return atom;
 }
 
-std::optional<Atom> findChild(const ByteSource& source, uint64_t from, uint64_t end,
-                              uint32_t type)
+std::optional<Atom> findChild(const ByteSource& source, uint64_t from, uint64_t end, uint32_t type)
 {
     uint64_t offset = from;
     for (int i = 0; i < kMaxTopLevelAtoms; ++i) {
@@ -94,8 +93,8 @@ std::optional<double> quickTimeDuration(const ByteSource& source)
     if (!mvhd) {
         return std::nullopt;
     }
-    const auto body = source.windowUpTo(mvhd->offset + mvhd->headerSize,
-                                        std::size_t(std::min<uint64_t>(mvhd->size, 64)));
+    const auto body =
+        source.windowUpTo(mvhd->offset + mvhd->headerSize, std::size_t(std::min<uint64_t>(mvhd->size, 64)));
     if (!body || body->isEmpty()) {
         return std::nullopt;
     }
@@ -114,9 +113,8 @@ std::optional<double> quickTimeDuration(const ByteSource& source)
             duration = *d;
         }
     }
-    if (!timescale || !duration || *timescale == 0 ||
-        *duration == std::numeric_limits<uint64_t>::max() ||
-        *duration == std::numeric_limits<uint32_t>::max()) {
+    if (!timescale || !duration || *timescale == 0 || *duration == std::numeric_limits<uint64_t>::max()
+        || *duration == std::numeric_limits<uint32_t>::max()) {
         return std::nullopt;
     }
     return double(*duration) / double(*timescale);
@@ -126,8 +124,8 @@ std::optional<double> aviDuration(const ByteSource& source)
 {
     // RIFF 'AVI ' / LIST 'hdrl' / 'avih': microseconds per frame at 0, total frames at 16.
     const auto head = source.windowUpTo(0, 12 + 12 + 8 + 56);
-    if (!head || !head->hasTag(0, "RIFF") || !head->hasTag(8, "AVI ") ||
-        !head->hasTag(12, "LIST") || !head->hasTag(20, "hdrl") || !head->hasTag(24, "avih")) {
+    if (!head || !head->hasTag(0, "RIFF") || !head->hasTag(8, "AVI ") || !head->hasTag(12, "LIST")
+        || !head->hasTag(20, "hdrl") || !head->hasTag(24, "avih")) {
         return std::nullopt;
     }
     const auto avihSize = head->le32(28);

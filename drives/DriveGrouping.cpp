@@ -20,8 +20,8 @@ constexpr qint64 kClockDisagreementMs = 2LL * 3600 * 1000;
 bool plausibleClock(qint64 ms)
 {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-    return at.date().year() >= kEarliestPlausibleYear &&
-           ms <= QDateTime::currentMSecsSinceEpoch() + 7LL * 24 * 3600 * 1000;
+    return at.date().year() >= kEarliestPlausibleYear
+           && ms <= QDateTime::currentMSecsSinceEpoch() + 7LL * 24 * 3600 * 1000;
 }
 
 qint64 fileStartMs(const ClipSummary& clip)
@@ -78,9 +78,8 @@ Grouping groupIntoDrives(const std::vector<ClipSummary>& clips, double gapSecond
         if (clip.clockStartMs) {
             const qint64 clock = *clip.clockStartMs;
             const qint64 difference = clock - fileStartMs(clip);
-            if (!plausibleClock(clock) ||
-                (differences.size() > 1 &&
-                 std::llabs(difference - usualDifference) > kClockDisagreementMs)) {
+            if (!plausibleClock(clock)
+                || (differences.size() > 1 && std::llabs(difference - usualDifference) > kClockDisagreementMs)) {
                 p.suspect = true;
             } else {
                 p.startMs = clock;
@@ -101,8 +100,8 @@ Grouping groupIntoDrives(const std::vector<ClipSummary>& clips, double gapSecond
         placed.push_back(p);
     }
     std::stable_sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) {
-        return std::tie(a.startMs, clips[std::size_t(a.clip)].path) <
-               std::tie(b.startMs, clips[std::size_t(b.clip)].path);
+        return std::tie(a.startMs, clips[std::size_t(a.clip)].path)
+               < std::tie(b.startMs, clips[std::size_t(b.clip)].path);
     });
 
     const qint64 gapMs = qint64(std::llround(std::max(0.0, gapSeconds) * 1000.0));
@@ -140,7 +139,7 @@ DrivePosition locateInDrive(const Drive& drive, double driveSeconds)
         return position;
     }
     if (!(driveSeconds > 0.0)) {
-        return position;  // negative and NaN alike: the start
+        return position; // negative and NaN alike: the start
     }
     // The last clip whose offset is not after the time.
     auto it = std::upper_bound(drive.clips.begin(), drive.clips.end(), driveSeconds,

@@ -14,10 +14,10 @@ template <typename List>
 void placeAt(List& out, std::size_t at, const List& in)
 {
     if (out.size() < at && !out.empty()) {
-        out.resize(at, out.back());  // the hole repeats the record before it
+        out.resize(at, out.back()); // the hole repeats the record before it
     }
     if (out.size() > at) {
-        out.resize(at);  // a clip longer than its place on the timeline gives way
+        out.resize(at); // a clip longer than its place on the timeline gives way
     }
     if (out.empty() && at > 0 && !in.empty()) {
         out.resize(at, in.front());
@@ -43,8 +43,7 @@ QString edlAddress(const std::vector<QString>& absolutePaths, const std::vector<
     return address;
 }
 
-telemetry::TelemetryReading driveReading(const Drive& drive,
-                                         const std::vector<telemetry::ReadingPtr>& clipReadings)
+telemetry::TelemetryReading driveReading(const Drive& drive, const std::vector<telemetry::ReadingPtr>& clipReadings)
 {
     telemetry::TelemetryReading reading;
     reading.reader = "drive";

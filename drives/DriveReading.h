@@ -21,7 +21,6 @@ QString edlAddress(const std::vector<QString>& absolutePaths, const std::vector<
 // start at fix (offset of c) x 5 and its samples at sample (offset of c). A second of
 // the timeline that no clip has a record for repeats the record before it, as the
 // readers do for a damaged record.
-telemetry::TelemetryReading driveReading(const Drive& drive,
-                                         const std::vector<telemetry::ReadingPtr>& clipReadings);
+telemetry::TelemetryReading driveReading(const Drive& drive, const std::vector<telemetry::ReadingPtr>& clipReadings);
 
 } // namespace tvx::drives

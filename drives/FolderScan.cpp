@@ -80,10 +80,8 @@ private:
     void file(const QString& path, const struct stat& st)
     {
         struct stat own {};
-        const bool viaLink = ::lstat(QFile::encodeName(path).constData(), &own) == 0 &&
-                             S_ISLNK(own.st_mode);
-        const auto [it, added] = mFiles.emplace(Identity{st.st_dev, st.st_ino},
-                                                Seen{mResult.movies.size(), viaLink});
+        const bool viaLink = ::lstat(QFile::encodeName(path).constData(), &own) == 0 && S_ISLNK(own.st_mode);
+        const auto [it, added] = mFiles.emplace(Identity{st.st_dev, st.st_ino}, Seen{mResult.movies.size(), viaLink});
         if (!added) {
             // The same file again: keep the path that is not a link, which is where the
             // recorder wrote it.
@@ -114,7 +112,7 @@ private:
         std::vector<std::pair<QString, struct stat>> folders;
         while (dirent* entry = ::readdir(dir)) {
             if (entry->d_name[0] == '.') {
-                continue;  // ".", ".." and hidden entries alike
+                continue; // ".", ".." and hidden entries alike
             }
             const QString name = QFile::decodeName(entry->d_name);
             const QString child = path + QLatin1Char('/') + name;
@@ -135,8 +133,7 @@ private:
         if (depth >= mMaxDepth) {
             return;
         }
-        std::sort(folders.begin(), folders.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [child, childStat] : folders) {
             folder(child, childStat, depth + 1);
         }
@@ -156,8 +153,8 @@ private:
 
 } // namespace
 
-FolderScanResult findMovieFiles(const QStringList& roots, const QStringList& suffixes,
-                                int maxDepth, const std::atomic_bool* cancel)
+FolderScanResult findMovieFiles(const QStringList& roots, const QStringList& suffixes, int maxDepth,
+                                const std::atomic_bool* cancel)
 {
     Walk walk(suffixes, maxDepth, cancel);
     for (const QString& root : roots) {

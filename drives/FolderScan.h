@@ -13,9 +13,9 @@
 namespace tvx::drives {
 
 struct FoundMovie {
-    QString path;             // absolute
+    QString path; // absolute
     qint64 size = 0;
-    qint64 modifiedMs = 0;    // file modification time, ms since the epoch (UTC)
+    qint64 modifiedMs = 0; // file modification time, ms since the epoch (UTC)
 };
 
 struct ScanProblem {
@@ -24,8 +24,8 @@ struct ScanProblem {
 };
 
 struct FolderScanResult {
-    std::vector<FoundMovie> movies;     // in path order
-    std::vector<ScanProblem> problems;  // folders that could not be listed, and the like
+    std::vector<FoundMovie> movies;    // in path order
+    std::vector<ScanProblem> problems; // folders that could not be listed, and the like
     bool cancelled = false;
 };
 
@@ -36,7 +36,6 @@ inline constexpr int kDefaultFolderDepth = 12;
 // starting with '.') are skipped; folders deeper than maxDepth below a root are not
 // entered. cancel, when given and set, ends the walk early.
 FolderScanResult findMovieFiles(const QStringList& roots, const QStringList& suffixes,
-                                int maxDepth = kDefaultFolderDepth,
-                                const std::atomic_bool* cancel = nullptr);
+                                int maxDepth = kDefaultFolderDepth, const std::atomic_bool* cancel = nullptr);
 
 } // namespace tvx::drives

@@ -44,13 +44,12 @@ ScanCache::ScanCache(const QString& path) : mConnection(nextConnectionName())
     // Another process may be scanning too; wait for its write rather than failing.
     query.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
     query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    if (!query.exec(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS clips ("
-            " path BLOB PRIMARY KEY, size INTEGER NOT NULL, modified INTEGER NOT NULL,"
-            " format INTEGER NOT NULL, state INTEGER NOT NULL, duration REAL NOT NULL,"
-            " fixes INTEGER NOT NULL, valid_fixes INTEGER NOT NULL,"
-            " clock_start INTEGER, last_fix INTEGER,"
-            " distance REAL NOT NULL, max_speed REAL NOT NULL, moving REAL NOT NULL)"))) {
+    if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS clips ("
+                                   " path BLOB PRIMARY KEY, size INTEGER NOT NULL, modified INTEGER NOT NULL,"
+                                   " format INTEGER NOT NULL, state INTEGER NOT NULL, duration REAL NOT NULL,"
+                                   " fixes INTEGER NOT NULL, valid_fixes INTEGER NOT NULL,"
+                                   " clock_start INTEGER, last_fix INTEGER,"
+                                   " distance REAL NOT NULL, max_speed REAL NOT NULL, moving REAL NOT NULL)"))) {
         mError = query.lastError().text();
         return;
     }
@@ -74,10 +73,9 @@ std::optional<ClipSummary> ScanCache::find(const FoundMovie& file) const
         return std::nullopt;
     }
     QSqlQuery query(QSqlDatabase::database(mConnection, false));
-    query.prepare(QStringLiteral(
-        "SELECT state, duration, fixes, valid_fixes, clock_start, last_fix, distance,"
-        " max_speed, moving FROM clips WHERE path = ? AND size = ? AND modified = ?"
-        " AND format = ?"));
+    query.prepare(QStringLiteral("SELECT state, duration, fixes, valid_fixes, clock_start, last_fix, distance,"
+                                 " max_speed, moving FROM clips WHERE path = ? AND size = ? AND modified = ?"
+                                 " AND format = ?"));
     query.addBindValue(QFile::encodeName(file.path));
     query.addBindValue(file.size);
     query.addBindValue(file.modifiedMs);
@@ -120,10 +118,9 @@ bool ScanCache::store(const std::vector<ClipSummary>& clips)
         return false;
     }
     QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "INSERT OR REPLACE INTO clips (path, size, modified, format, state, duration, fixes,"
-        " valid_fixes, clock_start, last_fix, distance, max_speed, moving)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO clips (path, size, modified, format, state, duration, fixes,"
+                                 " valid_fixes, clock_start, last_fix, distance, max_speed, moving)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const ClipSummary& clip : clips) {
         if (clip.state == ClipState::Unreadable) {
             continue;
@@ -156,8 +153,7 @@ bool ScanCache::store(const std::vector<ClipSummary>& clips)
 
 QString ScanCache::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-           QStringLiteral("/clips.sqlite");
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/clips.sqlite");
 }
 
 } // namespace tvx::drives

@@ -24,8 +24,7 @@ double fixSeconds(double index)
 
 bool usable(const telemetry::GPS_NMEA_INFO& fix)
 {
-    return fix.status == 'A' && std::isfinite(fix.speedKnots) && std::isfinite(fix.course) &&
-           fix.speedKnots >= 0.0f;
+    return fix.status == 'A' && std::isfinite(fix.speedKnots) && std::isfinite(fix.course) && fix.speedKnots >= 0.0f;
 }
 
 double courseChangeRadians(double from, double to)
@@ -34,8 +33,7 @@ double courseChangeRadians(double from, double to)
     return degrees * std::numbers::pi / 180.0;
 }
 
-void fromFixes(const telemetry::GpsInfoList& fixes, const EventThresholds& t,
-               std::vector<DrivingEvent>& out)
+void fromFixes(const telemetry::GpsInfoList& fixes, const EventThresholds& t, std::vector<DrivingEvent>& out)
 {
     for (std::size_t i = 0; i + kFixesPerSecond < fixes.size(); ++i) {
         const auto& a = fixes[i];
@@ -45,7 +43,7 @@ void fromFixes(const telemetry::GpsInfoList& fixes, const EventThresholds& t,
         }
         const double va = a.speedKnots * kKnotsToMetresPerSecond;
         const double vb = b.speedKnots * kKnotsToMetresPerSecond;
-        const double along = (vb - va) / kGravity;  // over one second
+        const double along = (vb - va) / kGravity; // over one second
         const double at = fixSeconds(double(i) + kFixesPerSecond / 2.0);
         const int nearest = int(i) + kFixesPerSecond / 2;
         if (std::abs(along) <= kMaxPlausibleG) {
@@ -65,8 +63,8 @@ void fromFixes(const telemetry::GpsInfoList& fixes, const EventThresholds& t,
     }
 }
 
-void fromSamples(const telemetry::GSensorList& samples, std::size_t fixCount,
-                 const EventThresholds& t, std::vector<DrivingEvent>& out)
+void fromSamples(const telemetry::GSensorList& samples, std::size_t fixCount, const EventThresholds& t,
+                 std::vector<DrivingEvent>& out)
 {
     if (samples.empty()) {
         return;
@@ -88,8 +86,8 @@ void fromSamples(const telemetry::GSensorList& samples, std::size_t fixCount,
         }
         const double at = double(k) + 1.0;
         const int nearest = (k + 1) * kFixesPerSecond <= fixCount ? int(k) * kFixesPerSecond : -1;
-        const double jolt = std::sqrt(double(s.gsX) * s.gsX + double(s.gsY) * s.gsY +
-                                      (s.gsZ - baseline) * (s.gsZ - baseline));
+        const double jolt =
+            std::sqrt(double(s.gsX) * s.gsX + double(s.gsY) * s.gsY + (s.gsZ - baseline) * (s.gsZ - baseline));
         if (jolt >= t.impactG) {
             out.push_back({EventKind::Impact, at, jolt, EventSource::GSensor, nearest});
             continue;
@@ -107,8 +105,7 @@ void fromSamples(const telemetry::GSensorList& samples, std::size_t fixCount,
 
 } // namespace
 
-std::vector<DrivingEvent> findDrivingEvents(const telemetry::GpsInfoList& fixes,
-                                            const telemetry::GSensorList* samples,
+std::vector<DrivingEvent> findDrivingEvents(const telemetry::GpsInfoList& fixes, const telemetry::GSensorList* samples,
                                             const EventThresholds& thresholds)
 {
     std::vector<DrivingEvent> candidates;
@@ -116,9 +113,8 @@ std::vector<DrivingEvent> findDrivingEvents(const telemetry::GpsInfoList& fixes,
     if (samples) {
         fromSamples(*samples, fixes.size(), thresholds, candidates);
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const DrivingEvent& a, const DrivingEvent& b) {
-        return a.movieSeconds < b.movieSeconds;
-    });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const DrivingEvent& a, const DrivingEvent& b) { return a.movieSeconds < b.movieSeconds; });
 
     // An episode lasts while readings of its kind keep coming less than two seconds
     // apart; it is told once, at its peak.
@@ -128,8 +124,8 @@ std::vector<DrivingEvent> findDrivingEvents(const telemetry::GpsInfoList& fixes,
     };
     std::vector<Episode> episodes;
     for (const DrivingEvent& c : candidates) {
-        auto same = std::find_if(episodes.rbegin(), episodes.rend(),
-                                 [&](const Episode& e) { return e.peak.kind == c.kind; });
+        auto same =
+            std::find_if(episodes.rbegin(), episodes.rend(), [&](const Episode& e) { return e.peak.kind == c.kind; });
         if (same != episodes.rend() && c.movieSeconds - same->lastSeconds < kEpisodeSeconds) {
             same->lastSeconds = c.movieSeconds;
             if (c.peakG > same->peak.peakG) {
@@ -143,9 +139,8 @@ std::vector<DrivingEvent> findDrivingEvents(const telemetry::GpsInfoList& fixes,
     for (const Episode& e : episodes) {
         events.push_back(e.peak);
     }
-    std::stable_sort(events.begin(), events.end(), [](const DrivingEvent& a, const DrivingEvent& b) {
-        return a.movieSeconds < b.movieSeconds;
-    });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const DrivingEvent& a, const DrivingEvent& b) { return a.movieSeconds < b.movieSeconds; });
     return events;
 }
 

@@ -9,8 +9,16 @@
 
 namespace tvx::events {
 
-enum class EventKind { HarshBraking, HarshAcceleration, SharpTurn, Impact };
-enum class EventSource { GSensor, Fixes };
+enum class EventKind {
+    HarshBraking,
+    HarshAcceleration,
+    SharpTurn,
+    Impact
+};
+enum class EventSource {
+    GSensor,
+    Fixes
+};
 
 // Thresholds in g. Fleet telematics services flag passenger cars at about 0.3-0.45 g of
 // braking, 0.25-0.35 g of acceleration and 0.3-0.45 g across the car; the defaults sit
@@ -25,19 +33,18 @@ struct EventThresholds {
 
 struct DrivingEvent {
     EventKind kind = EventKind::HarshBraking;
-    double movieSeconds = 0.0;  // where on the movie's timeline the peak lies
-    double peakG = 0.0;         // its size, positive
+    double movieSeconds = 0.0; // where on the movie's timeline the peak lies
+    double peakG = 0.0;        // its size, positive
     EventSource source = EventSource::GSensor;
-    int fixIndex = -1;          // the fix nearest the peak, where there is one
+    int fixIndex = -1; // the fix nearest the peak, where there is one
 };
 
 // One event per episode: readings of the same kind less than two seconds apart are one
 // manoeuvre, told once with its peak. In movie time order.
-std::vector<DrivingEvent> findDrivingEvents(const telemetry::GpsInfoList& fixes,
-                                            const telemetry::GSensorList* samples,
+std::vector<DrivingEvent> findDrivingEvents(const telemetry::GpsInfoList& fixes, const telemetry::GSensorList* samples,
                                             const EventThresholds& thresholds = {});
 
-const char* eventKindName(EventKind kind);      // "harsh-braking", ...
-const char* eventSourceName(EventSource source);  // "gsensor", "fixes"
+const char* eventKindName(EventKind kind);       // "harsh-braking", ...
+const char* eventSourceName(EventSource source); // "gsensor", "fixes"
 
 } // namespace tvx::events

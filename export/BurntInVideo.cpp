@@ -163,7 +163,7 @@ bool BurntInVideo::send(AVPacket* packet, const TextAt& textAt, const Writer& wr
 {
     int r = avcodec_send_packet(d->decoder.get(), packet);
     if (r < 0 && r != AVERROR_EOF) {
-        return true;  // a damaged picture is left out; the next key frame goes on
+        return true; // a damaged picture is left out; the next key frame goes on
     }
     AVCodecContext* e = d->encoder.get();
     while ((r = avcodec_receive_frame(d->decoder.get(), d->decoded.get())) >= 0) {

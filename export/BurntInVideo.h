@@ -26,8 +26,7 @@ public:
 
     // A new part starts: its pictures come from source, from `fromSeconds` of its own
     // timeline on, and land at `outputOffset` seconds of the file.
-    bool startPart(const AVStream* source, double fromSeconds, double toSeconds, double outputOffset,
-                   QString* error);
+    bool startPart(const AVStream* source, double fromSeconds, double toSeconds, double outputOffset, QString* error);
     // Decodes, draws textAt(output seconds) and encodes; write takes each packet made.
     using Writer = std::function<bool(AVPacket*)>;
     using TextAt = std::function<QString(double outputSeconds)>;

@@ -73,8 +73,8 @@ const char* kAssHeader =
 
 class Exporter {
 public:
-    Exporter(const std::vector<ClipPart>& parts, const std::vector<SubtitleCue>& cues,
-             const std::atomic_bool& cancel, const ExportProgress& progress, const ClipExportOptions& options)
+    Exporter(const std::vector<ClipPart>& parts, const std::vector<SubtitleCue>& cues, const std::atomic_bool& cancel,
+             const ExportProgress& progress, const ClipExportOptions& options)
         : mParts(parts), mCues(cues), mCancel(cancel), mProgress(progress)
     {
         if (options.burnIn) {
@@ -230,7 +230,8 @@ private:
         }
         mEncoder->sample_fmt = encoder->sample_fmts ? encoder->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
         // AAC holds at most 6144 bits per channel in a frame of 1024 samples.
-        mEncoder->bit_rate = std::min<int64_t>(128000, int64_t(6) * mEncoder->sample_rate * mEncoder->ch_layout.nb_channels);
+        mEncoder->bit_rate =
+            std::min<int64_t>(128000, int64_t(6) * mEncoder->sample_rate * mEncoder->ch_layout.nb_channels);
         mEncoder->time_base = AVRational{1, mEncoder->sample_rate};
         if (mOut->oformat->flags & AVFMT_GLOBALHEADER) {
             mEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -246,8 +247,8 @@ private:
         if (inLayout.order == AV_CHANNEL_ORDER_UNSPEC) {
             av_channel_layout_default(&inLayout, mDecoder->ch_layout.nb_channels);
         }
-        r = swr_alloc_set_opts2(&swr, &mEncoder->ch_layout, mEncoder->sample_fmt, mEncoder->sample_rate,
-                                &inLayout, mDecoder->sample_fmt, mDecoder->sample_rate, 0, nullptr);
+        r = swr_alloc_set_opts2(&swr, &mEncoder->ch_layout, mEncoder->sample_fmt, mEncoder->sample_rate, &inLayout,
+                                mDecoder->sample_fmt, mDecoder->sample_rate, 0, nullptr);
         av_channel_layout_uninit(&inLayout);
         mSwr.reset(swr);
         if (r < 0 || swr_init(mSwr.get()) < 0) {
@@ -356,7 +357,7 @@ private:
             av_seek_frame(in, video, from, AVSEEK_FLAG_BACKWARD);
         }
         Packet packet(av_packet_alloc());
-        int64_t shift = AV_NOPTS_VALUE;  // the first key frame's time, in the video time base
+        int64_t shift = AV_NOPTS_VALUE; // the first key frame's time, in the video time base
         double partEnd = 0.0;
         mPartOutputStart.push_back(mOutputSeconds);
         mPartLeadIn.push_back(0.0);
@@ -404,8 +405,8 @@ private:
                     av_packet_unref(packet.get());
                     break;
                 }
-            } else if (shift == AV_NOPTS_VALUE || av_compare_ts(packet->pts, base, shift, videoBase) < 0 ||
-                       av_compare_ts(packet->pts, base, to, videoBase) > 0) {
+            } else if (shift == AV_NOPTS_VALUE || av_compare_ts(packet->pts, base, shift, videoBase) < 0
+                       || av_compare_ts(packet->pts, base, to, videoBase) > 0) {
                 av_packet_unref(packet.get());
                 continue;
             }
@@ -413,7 +414,8 @@ private:
             const double at = mPartOutputStart.back() + double(packet->pts - shiftHere) * av_q2d(base);
             if (isVideo && mBurn) {
                 QString why;
-                if (!mBurn->send(packet.get(), textAt(index), [this](AVPacket* p) { return writeEncoded(p); }, &why)) {
+                if (!mBurn->send(
+                        packet.get(), textAt(index), [this](AVPacket* p) { return writeEncoded(p); }, &why)) {
                     return fail(why);
                 }
                 if (mProgress && mTotalSeconds > 0) {
@@ -444,7 +446,8 @@ private:
         }
         if (mBurn) {
             QString why;
-            if (!mBurn->endPart(textAt(index), [this](AVPacket* p) { return writeEncoded(p); }, &why)) {
+            if (!mBurn->endPart(
+                    textAt(index), [this](AVPacket* p) { return writeEncoded(p); }, &why)) {
                 return fail(why);
             }
             partEnd = mBurn->partEndSeconds();
@@ -485,8 +488,8 @@ private:
 
     bool writeShifted(AVPacket* packet, AVRational base, int64_t shift, AVStream* out)
     {
-        const int64_t offset = av_rescale_q(int64_t(std::llround(mPartOutputStart.back() * AV_TIME_BASE)),
-                                            AV_TIME_BASE_Q, base);
+        const int64_t offset =
+            av_rescale_q(int64_t(std::llround(mPartOutputStart.back() * AV_TIME_BASE)), AV_TIME_BASE_Q, base);
         packet->pts = packet->pts - shift + offset;
         packet->dts = (packet->dts == AV_NOPTS_VALUE ? packet->pts : packet->dts - shift + offset);
         av_packet_rescale_ts(packet, base, out->time_base);
@@ -500,7 +503,7 @@ private:
     {
         int r = avcodec_send_packet(mDecoder.get(), packet);
         if (r < 0) {
-            return true;  // a damaged sound packet is left out, the picture goes on
+            return true; // a damaged sound packet is left out, the picture goes on
         }
         Frame frame(av_frame_alloc());
         while ((r = avcodec_receive_frame(mDecoder.get(), frame.get())) >= 0) {
@@ -600,22 +603,25 @@ private:
 } // namespace
 
 ClipExportResult exportClip(const std::vector<ClipPart>& parts, const std::vector<SubtitleCue>& cues,
-                            const QString& target, const std::atomic_bool& cancel,
-                            const ExportProgress& progress, const ClipExportOptions& options)
+                            const QString& target, const std::atomic_bool& cancel, const ExportProgress& progress,
+                            const ClipExportOptions& options)
 {
     // The libraries' own notes would go to the terminal of a desktop program.
     av_log_set_level(AV_LOG_ERROR);
     ClipExportResult result;
     QString error;
-    const bool ok = writeThroughTemporaryFile(target, [&](const QString& temporary, QString* reason) {
-        Exporter exporter(parts, cues, cancel, progress, options);
-        const bool done = exporter.run(temporary);
-        result = exporter.result();
-        if (!done) {
-            *reason = result.error;
-        }
-        return done;
-    }, &error);
+    const bool ok = writeThroughTemporaryFile(
+        target,
+        [&](const QString& temporary, QString* reason) {
+            Exporter exporter(parts, cues, cancel, progress, options);
+            const bool done = exporter.run(temporary);
+            result = exporter.result();
+            if (!done) {
+                *reason = result.error;
+            }
+            return done;
+        },
+        &error);
     if (!ok) {
         result.ok = false;
         result.error = error;

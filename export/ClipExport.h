@@ -45,7 +45,7 @@ struct ClipExportOptions {
 // Writes target only when complete; a failure or a cancel leaves no file. Sound that an
 // MP4 cannot hold as it is (the recorders' PCM) is encoded as AAC; the picture never is.
 ClipExportResult exportClip(const std::vector<ClipPart>& parts, const std::vector<SubtitleCue>& cues,
-                            const QString& target, const std::atomic_bool& cancel,
-                            const ExportProgress& progress = {}, const ClipExportOptions& options = {});
+                            const QString& target, const std::atomic_bool& cancel, const ExportProgress& progress = {},
+                            const ClipExportOptions& options = {});
 
 } // namespace tvx::exporting

@@ -22,8 +22,7 @@ QByteArray frameFormatFor(const QString& path)
     return {};
 }
 
-bool saveFrame(const QImage& image, const QString& path, const std::optional<FramePosition>& position,
-               QString* error)
+bool saveFrame(const QImage& image, const QString& path, const std::optional<FramePosition>& position, QString* error)
 {
     const QByteArray format = frameFormatFor(path);
     if (format.isEmpty()) {
@@ -38,17 +37,20 @@ bool saveFrame(const QImage& image, const QString& path, const std::optional<Fra
         }
         return false;
     }
-    return writeThroughTemporaryFile(path, [&](const QString& temporary, QString* reason) {
-        QImageWriter writer(temporary, format);
-        if (format == "jpg") {
-            writer.setQuality(92);
-        }
-        if (!writer.write(image)) {
-            *reason = writer.errorString();
-            return false;
-        }
-        return !position || writeFrameMetadata(temporary, *position, reason);
-    }, error);
+    return writeThroughTemporaryFile(
+        path,
+        [&](const QString& temporary, QString* reason) {
+            QImageWriter writer(temporary, format);
+            if (format == "jpg") {
+                writer.setQuality(92);
+            }
+            if (!writer.write(image)) {
+                *reason = writer.errorString();
+                return false;
+            }
+            return !position || writeFrameMetadata(temporary, *position, reason);
+        },
+        error);
 }
 
 } // namespace tvx::exporting

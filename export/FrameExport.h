@@ -15,7 +15,6 @@ QByteArray frameFormatFor(const QString& path);
 
 // Writes image to path (PNG, JPEG or TIFF by its extension), with the GPS block when a
 // position is given; the file appears only when complete.
-bool saveFrame(const QImage& image, const QString& path, const std::optional<FramePosition>& position,
-               QString* error);
+bool saveFrame(const QImage& image, const QString& path, const std::optional<FramePosition>& position, QString* error);
 
 } // namespace tvx::exporting

@@ -36,8 +36,8 @@ std::optional<FramePosition> framePosition(const telemetry::GPS_NMEA_INFO& fix)
 {
     const double lat = double(fix.latitude) / 100.0;
     const double lng = double(fix.longitude) / 100.0;
-    if (fix.status != 'A' || !std::isfinite(lat) || !std::isfinite(lng) || std::abs(lat) > 90.0 ||
-        std::abs(lng) > 180.0) {
+    if (fix.status != 'A' || !std::isfinite(lat) || !std::isfinite(lng) || std::abs(lat) > 90.0
+        || std::abs(lng) > 180.0) {
         return std::nullopt;
     }
     FramePosition p;
@@ -85,8 +85,7 @@ bool writeFrameMetadata(const QString& imagePath, const FramePosition& position,
             const QDateTime utc = position.time.toUTC();
             exif["Exif.GPSInfo.GPSDateStamp"] = utc.toString(QStringLiteral("yyyy:MM:dd")).toStdString();
             exif["Exif.GPSInfo.GPSTimeStamp"] = Exiv2::URationalValue();
-            exif["Exif.GPSInfo.GPSTimeStamp"].setValue(
-                utc.toString(QStringLiteral("H/1 m/1 s/1")).toStdString());
+            exif["Exif.GPSInfo.GPSTimeStamp"].setValue(utc.toString(QStringLiteral("H/1 m/1 s/1")).toStdString());
             exif["Exif.Photo.DateTimeOriginal"] =
                 position.time.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")).toStdString();
         }

@@ -12,12 +12,12 @@
 namespace tvx::exporting {
 
 struct FramePosition {
-    double latitude = 0.0;    // degrees, south negative
-    double longitude = 0.0;   // degrees, west negative
+    double latitude = 0.0;  // degrees, south negative
+    double longitude = 0.0; // degrees, west negative
     std::optional<double> altitudeMeters;
     double speedKnots = 0.0;
     double courseDegrees = 0.0;
-    QDateTime time;           // the fix's instant; written in UTC, and as local time taken
+    QDateTime time; // the fix's instant; written in UTC, and as local time taken
 };
 
 // The position of a valid fix at its recorded (unshifted) place; none for a fix

@@ -10,10 +10,10 @@ namespace tvx::geo {
 // latitude, 0 for a longitude and does not change the result.
 float convertDegree(float value, char lngOrLat);
 
-std::string convertDegreeHourToString(float degrees);  // whole degrees, floored
-std::string convertDegreeMinToString(float degrees);   // whole minutes
-std::string convertDegreeSecToString(float degrees);   // seconds, "%2.2f"
-std::string convertKnotsToKmh(float knots);            // whole km/h
-int speedInKmh(float knots);                           // the same number
+std::string convertDegreeHourToString(float degrees); // whole degrees, floored
+std::string convertDegreeMinToString(float degrees);  // whole minutes
+std::string convertDegreeSecToString(float degrees);  // seconds, "%2.2f"
+std::string convertKnotsToKmh(float knots);           // whole km/h
+int speedInKmh(float knots);                          // the same number
 
 } // namespace tvx::geo

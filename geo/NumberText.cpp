@@ -9,8 +9,7 @@ namespace tvx::geo {
 
 namespace {
 
-constexpr long long kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                      100000000, 1000000000};
+constexpr long long kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
 // The common case of a route or a label: a modest value whose scaled form is not close to
 // a rounding tie. Then rounding the scaled double gives the same digits as rounding the
@@ -76,8 +75,7 @@ void appendFixed(std::string& out, double value, int decimals)
         return;
     }
     // to_chars rounds exactly (ties to even on the binary value), as glibc's printf does.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, decimals);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     out.append(buffer, result.ptr);
 }
 

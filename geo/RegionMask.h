@@ -14,13 +14,12 @@ inline constexpr std::size_t kMaskKeyBytes = 512;
 
 // Stored byte p is plain byte p ^ uint8_t(p >> 9) ^ gRegionMaskKey[p % 512].
 extern const uint8_t gRegionMaskKey[kMaskKeyBytes];
-const uint8_t* gRegionMask();  // kMaskBytes bytes
+const uint8_t* gRegionMask(); // kMaskBytes bytes
 
 // The plain mask byte at position p (p < kMaskBytes).
 inline uint8_t plainMaskByte(std::size_t p)
 {
-    return static_cast<uint8_t>(gRegionMask()[p] ^ static_cast<uint8_t>(p >> 9) ^
-                                gRegionMaskKey[p & 511]);
+    return static_cast<uint8_t>(gRegionMask()[p] ^ static_cast<uint8_t>(p >> 9) ^ gRegionMaskKey[p & 511]);
 }
 
 } // namespace tvx::geo

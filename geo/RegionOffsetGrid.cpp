@@ -5,8 +5,7 @@
 
 namespace tvx::geo {
 
-void regionShiftedPosition(double latitude, double longitude, double& shiftedLatitude,
-                           double& shiftedLongitude)
+void regionShiftedPosition(double latitude, double longitude, double& shiftedLatitude, double& shiftedLongitude)
 {
     constexpr double pi = std::numbers::pi;
     constexpr double a = 6378245.0;
@@ -57,11 +56,9 @@ RegionOffsetGrid buildGrid()
         for (int column = 0; column < kGridColumns; ++column) {
             double latitude = 0.0;
             double longitude = 0.0;
-            regionShiftedPosition(kGridFirstLatitude + row, kGridFirstLongitude + column,
-                                  latitude, longitude);
-            grid[row * kGridColumns + column] = {
-                static_cast<int32_t>(std::lround(latitude * kGridUnit)),
-                static_cast<int32_t>(std::lround(longitude * kGridUnit))};
+            regionShiftedPosition(kGridFirstLatitude + row, kGridFirstLongitude + column, latitude, longitude);
+            grid[row * kGridColumns + column] = {static_cast<int32_t>(std::lround(latitude * kGridUnit)),
+                                                 static_cast<int32_t>(std::lround(longitude * kGridUnit))};
         }
     }
     for (const FixedNode& fixed : kFixedNodes)

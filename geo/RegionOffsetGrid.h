@@ -16,7 +16,7 @@ inline constexpr int kGridRows = 37;
 inline constexpr int kGridColumns = 64;
 inline constexpr int kGridFirstLatitude = 18;
 inline constexpr int kGridFirstLongitude = 72;
-inline constexpr double kGridUnit = 8388608.0;  // 2^23 units per degree
+inline constexpr double kGridUnit = 8388608.0; // 2^23 units per degree
 
 using RegionOffsetGrid = std::array<RegionOffsetNode, kGridRows * kGridColumns>;
 static_assert(sizeof(RegionOffsetGrid) == 18944, "two 32-bit halves per node, no padding");
@@ -25,8 +25,7 @@ static_assert(sizeof(RegionOffsetGrid) == 18944, "two 32-bit halves per node, no
 const RegionOffsetGrid& gRegionOffsetGrid();
 
 // The published approximation of the regional datum shift for one position (degrees).
-void regionShiftedPosition(double latitude, double longitude, double& shiftedLatitude,
-                           double& shiftedLongitude);
+void regionShiftedPosition(double latitude, double longitude, double& shiftedLatitude, double& shiftedLongitude);
 
 // The bilinear interpolation of the grid at a position from 18 to 54 N and 72 to 135 E
 // (ends included); false, with both left as they are, elsewhere. Does not look at the mask.

@@ -48,8 +48,7 @@ QString tileScript()
 
 } // namespace
 
-MapBridge::MapBridge(QWebEngineView* mapView, QObject* parent)
-    : QObject(parent), mMapView(mapView)
+MapBridge::MapBridge(QWebEngineView* mapView, QObject* parent) : QObject(parent), mMapView(mapView)
 {
     // A file dropped on the map belongs to the window around it (the playlist takes it); the
     // web view would open the file in place of the map.
@@ -90,8 +89,7 @@ void MapBridge::loadMap()
     mMapView->setContextMenuPolicy(Qt::NoContextMenu);
     QWebEnginePage* page = mMapView->page();
     // The view may have been given its page after the bridge was made: guard the page in use.
-    connect(page, &QWebEnginePage::navigationRequested, this, &MapBridge::refuseNavigationAway,
-            Qt::UniqueConnection);
+    connect(page, &QWebEnginePage::navigationRequested, this, &MapBridge::refuseNavigationAway, Qt::UniqueConnection);
     page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     page->setBackgroundColor(kPageBackground);
     // The load number tells this load's page from the one before it, which may still
@@ -135,14 +133,13 @@ void MapBridge::pollReady()
     const unsigned generation = mLoadGeneration;
     const QString expected = QStringLiteral("?load=%1").arg(generation);
     QPointer<MapBridge> self(this);
-    mMapView->page()->runJavaScript(
-        QStringLiteral("(window.tvxReady === true) ? String(location.search) : ''"),
-        [self, generation, expected](const QVariant& result) {
-            if (!self || self->mPageReady || generation != self->mLoadGeneration)
-                return;
-            if (result.toString() == expected)
-                self->becomeReady();
-        });
+    mMapView->page()->runJavaScript(QStringLiteral("(window.tvxReady === true) ? String(location.search) : ''"),
+                                    [self, generation, expected](const QVariant& result) {
+                                        if (!self || self->mPageReady || generation != self->mLoadGeneration)
+                                            return;
+                                        if (result.toString() == expected)
+                                            self->becomeReady();
+                                    });
 }
 
 void MapBridge::becomeReady()
@@ -203,8 +200,7 @@ void MapBridge::clearRouteAtGMap()
     evaluate(QString::fromLatin1(kClearRouteScript));
 }
 
-void MapBridge::performMapCalls(const std::vector<MapCall>& calls,
-                                const std::optional<std::string>& routeScript)
+void MapBridge::performMapCalls(const std::vector<MapCall>& calls, const std::optional<std::string>& routeScript)
 {
     cancelPendingRoute();
     mWaitingRoute = routeScript;

@@ -27,8 +27,6 @@
 #include <string>
 #include <vector>
 
-
-
 namespace tvx::map {
 
 class MapBridge : public QObject {
@@ -56,8 +54,7 @@ public:
     // A reading's map calls in order. Wait pauses kRouteDelayMs on a timer (never a
     // sleep); the calls after it run when it fires. A newer performMapCalls, or
     // cancelPendingRoute(), drops calls still waiting.
-    void performMapCalls(const std::vector<MapCall>& calls,
-                         const std::optional<std::string>& routeScript);
+    void performMapCalls(const std::vector<MapCall>& calls, const std::optional<std::string>& routeScript);
     void cancelPendingRoute();
     bool hasPendingRoute() const { return !mWaitingCalls.empty(); }
 
@@ -97,8 +94,8 @@ private:
     QTimer mRouteDelay;
     bool mPageReady = false;
     unsigned mLoadGeneration = 0;
-    QUrl mLoadUrl;  // of the last loadMap(), the one page the view may show
-    bool mLoadStarting = false;  // that load has not reached the view yet
+    QUrl mLoadUrl;              // of the last loadMap(), the one page the view may show
+    bool mLoadStarting = false; // that load has not reached the view yet
     int mPollsLeft = 0;
     std::vector<Pending> mQueue;
     std::vector<MapCall> mWaitingCalls;

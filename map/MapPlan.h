@@ -17,7 +17,7 @@ enum class MapCall {
     ClearRouteAtGMap,
     DelPreviousRouteAtMap,
     Wait,
-    SetRouteAtGMap,  // with routeScript
+    SetRouteAtGMap, // with routeScript
 };
 
 struct MapPlan {

@@ -55,8 +55,7 @@ std::optional<std::string> buildRouteScript(const telemetry::GpsInfoList& fixes,
             geo::applyRegionOffset(latitude, longitude);
         if (!opened) {
             // About 60 characters per point; one allocation for a whole drive.
-            text.reserve(kRouteOpening.size() + kMapSetUp.size() + kLineAfterRoute.size() +
-                         fixes.size() * 64);
+            text.reserve(kRouteOpening.size() + kMapSetUp.size() + kLineAfterRoute.size() + fixes.size() * 64);
             text += kRouteOpening;
             appendCoordinate(text, latitude);
             text += ", ";

@@ -26,8 +26,8 @@ public:
     std::optional<std::string> gsXAxis;
     std::optional<std::string> gsYAxis;
     std::optional<std::string> gsZAxis;
-    std::optional<float> speedView;        // as handed to the gauge
-    std::optional<double> imgCompassMove;  // degrees
+    std::optional<float> speedView;       // as handed to the gauge
+    std::optional<double> imgCompassMove; // degrees
     std::optional<std::string> imgLeftArrow;
     std::optional<std::string> imgRightArrow;
     std::optional<std::string> imgAcceleratingArrow;

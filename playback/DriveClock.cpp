@@ -18,9 +18,9 @@ std::optional<DriveClock> driveClock(const telemetry::GpsInfoList& fixes)
         if (fix.status != 'A')
             continue;
         // The AVI reader leaves the date object empty; its date and time fields are there.
-        const QDateTime when = fix.dateTime.isValid()
-                                   ? fix.dateTime
-                                   : telemetry::fixDateTime(fix.year, fix.month, fix.day, fix.hour, fix.minute, fix.second);
+        const QDateTime when = fix.dateTime.isValid() ? fix.dateTime
+                                                      : telemetry::fixDateTime(fix.year, fix.month, fix.day, fix.hour,
+                                                                               fix.minute, fix.second);
         if (when.isValid())
             return DriveClock{when, double(i) / kFixesPerSecond + 1.0};
     }

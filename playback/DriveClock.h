@@ -12,8 +12,8 @@
 namespace tvx::playback {
 
 struct DriveClock {
-    QDateTime start;            // the first valid fix's date and time
-    double startMovieTime = 0;  // the movie time at which that fix is shown
+    QDateTime start;           // the first valid fix's date and time
+    double startMovieTime = 0; // the movie time at which that fix is shown
 };
 
 // Empty when no fix is valid or none has a date and time (the date object, or else its

@@ -11,19 +11,19 @@
 namespace tvx::playback {
 
 enum class LocalFileState {
-    RegularFile,   // an absolute path of an existing regular file
-    NotLocalPath,  // not a file URL, or its path is not absolute
-    Missing,       // nothing at the path
-    NotRegular,    // a folder, device, FIFO or socket at the path
-    Unreachable,   // the path could not be examined (no access to a folder on the way)
+    RegularFile,  // an absolute path of an existing regular file
+    NotLocalPath, // not a file URL, or its path is not absolute
+    Missing,      // nothing at the path
+    NotRegular,   // a folder, device, FIFO or socket at the path
+    Unreachable,  // the path could not be examined (no access to a folder on the way)
 };
 
 struct LocalMovieFile {
     LocalFileState state = LocalFileState::NotLocalPath;
-    QByteArray native;  // the absolute path as the system spells it, when the URL has one
-    QString path;       // the same for people to read
-    QString reason;     // what the system said, for Missing and Unreachable
-    bool folder = false;  // NotRegular because it is a folder
+    QByteArray native;   // the absolute path as the system spells it, when the URL has one
+    QString path;        // the same for people to read
+    QString reason;      // what the system said, for Missing and Unreachable
+    bool folder = false; // NotRegular because it is a folder
 };
 
 // The local path of a file URL as the system spells it: percent-encoded bytes back as they

@@ -41,7 +41,7 @@ public:
 
     virtual bool muted() const = 0;
     virtual void setMuted(bool muted) = 0;
-    virtual float volume() const = 0;   // 0 to 1
+    virtual float volume() const = 0; // 0 to 1
     virtual void setVolume(float volume) = 0;
 
     // Asks for the frame shown now. The answer comes later, on this object's thread, with

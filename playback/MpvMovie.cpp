@@ -1,7 +1,7 @@
 #include "playback/MpvMovie.h"
 
-#include "playback/LocalMovieFile.h"
 #include "drives/DriveReading.h"
+#include "playback/LocalMovieFile.h"
 
 #include <mpv/client.h>
 
@@ -12,11 +12,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
-#include <cmath>
 
 namespace tvx::playback {
 
@@ -139,8 +139,8 @@ QImage imageFromScreenshot(const mpv_node& result)
                 bytes = value.u.ba;
         }
     }
-    const bool sane = width > 0 && height > 0 && width <= 16384 && height <= 16384 && stride >= width * 4
-                      && bytes && bytes->data && int64_t(bytes->size) >= stride * height;
+    const bool sane = width > 0 && height > 0 && width <= 16384 && height <= 16384 && stride >= width * 4 && bytes
+                      && bytes->data && int64_t(bytes->size) >= stride * height;
     if (!sane || format != "bgr0")
         return {};
     // bgr0 in memory is 0xffRRGGBB read as a little-endian word: Format_RGB32.
@@ -159,8 +159,7 @@ MpvMovie::MpvMovie(const std::vector<QString>& clipPaths, const std::vector<doub
     mClipSeconds = clipSeconds;
 }
 
-MpvMovie::MpvMovie(const QUrl& url, Output output, QObject* parent)
-    : Movie(parent), mUrl(url), mOutput(output)
+MpvMovie::MpvMovie(const QUrl& url, Output output, QObject* parent) : Movie(parent), mUrl(url), mOutput(output)
 {
     // mpv starts only under LC_NUMERIC "C", which the process sets once at start-up:
     // setting it here would race with the threads of a movie still being torn down.
@@ -286,7 +285,8 @@ void MpvMovie::wakeup(void* context)
     // Called on one of mpv's threads: only hand the work to the GUI thread. The call is
     // dropped by Qt if the movie is gone by then.
     auto* movie = static_cast<MpvMovie*>(context);
-    QMetaObject::invokeMethod(movie, [movie] { movie->drainEventsQueued(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        movie, [movie] { movie->drainEventsQueued(); }, Qt::QueuedConnection);
 }
 
 void MpvMovie::renderContextAttached()
@@ -450,9 +450,8 @@ void MpvMovie::handlePropertyChange(const mpv_event& event)
         break;
     case kPropDecoderDrops:
     case kPropOutputDrops: {
-        const qint64 count = property->format == MPV_FORMAT_INT64 && property->data
-                                 ? *static_cast<const int64_t*>(property->data)
-                                 : 0;
+        const qint64 count =
+            property->format == MPV_FORMAT_INT64 && property->data ? *static_cast<const int64_t*>(property->data) : 0;
         (event.reply_userdata == kPropDecoderDrops ? mDecoderDrops : mOutputDrops) = count;
         break;
     }

@@ -20,8 +20,8 @@ class MpvMovie : public Movie {
     Q_OBJECT
 public:
     enum class Output {
-        Rendered,  // frames go to a MovieView's render context
-        Hidden,    // frames are decoded but not shown (captures still work)
+        Rendered, // frames go to a MovieView's render context
+        Hidden,   // frames are decoded but not shown (captures still work)
     };
 
     explicit MpvMovie(const QUrl& url, Output output = Output::Rendered, QObject* parent = nullptr);

@@ -53,13 +53,13 @@ void presentSpeed(PresentedFrame& shown, const Speed& speed, const Units& units)
         shown.speed = static_cast<float>(whole);
         break;
     }
-    case SpeedUnit::Knots:  // no display in knots yet: shown in km/h
+    case SpeedUnit::Knots: // no display in knots yet: shown in km/h
     case SpeedUnit::KilometresPerHour: {
         // The tick gives knots, as recorded; whole km/h are floor(knots x 1.852).
-        const int kmh = speed.unit == SpeedUnit::Knots ? geo::speedInKmh(speed.value)
-                                                       : geo::saturatingInt(std::floor(speed.value));
-        const std::string text = speed.unit == SpeedUnit::Knots ? geo::convertKnotsToKmh(speed.value)
-                                                                : geo::intText(kmh);
+        const int kmh =
+            speed.unit == SpeedUnit::Knots ? geo::speedInKmh(speed.value) : geo::saturatingInt(std::floor(speed.value));
+        const std::string text =
+            speed.unit == SpeedUnit::Knots ? geo::convertKnotsToKmh(speed.value) : geo::intText(kmh);
         shown.lblSpeed = kmh < 200 ? text : std::string("200");
         shown.speed = static_cast<float>(kmh);
         break;

@@ -25,8 +25,8 @@ struct PresentedFrame {
     std::optional<std::string> gsYAxis;
     std::optional<std::string> gsZAxis;
 
-    std::optional<float> speed;            // setSpeed on the speedometer, in the speed unit, not capped
-    std::optional<double> compassDegrees;  // turn of "compass2-move.png" for imgCompassMove
+    std::optional<float> speed;           // setSpeed on the speedometer, in the speed unit, not capped
+    std::optional<double> compassDegrees; // turn of "compass2-move.png" for imgCompassMove
 
     // Picture names, e.g. "car_left_active.png".
     std::optional<std::string> imgLeftArrow;
@@ -57,8 +57,8 @@ PresentedFrame present(const DisplayFrame& frame, const Units& units = {});
 
 double speedInUnit(const Speed& speed, SpeedUnit unit);
 double distanceInUnit(double kilometres, DistanceUnit unit);
-const char* speedUnitText(SpeedUnit unit);        // "km/h", "mph"
-const char* distanceUnitText(DistanceUnit unit);  // "km", "mi"
+const char* speedUnitText(SpeedUnit unit);       // "km/h", "mph"
+const char* distanceUnitText(DistanceUnit unit); // "km", "mi"
 
 // "0h:mm:ss" with exactly one leading "0" before the hours; negative counts as 0.
 std::string timeText(int seconds);

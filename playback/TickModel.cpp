@@ -33,15 +33,14 @@ uint32_t brakeThreshold()
     return normalizeAcceleration(static_cast<double>(-0.15f));
 }
 
-void setArrows(DisplayFrame& frame, const telemetry::GPS_NMEA_INFO& current,
-               const telemetry::GPS_NMEA_INFO& previous)
+void setArrows(DisplayFrame& frame, const telemetry::GPS_NMEA_INFO& current, const telemetry::GPS_NMEA_INFO& previous)
 {
     const float speedGain = current.speedKnots - previous.speedKnots;
     const uint32_t e = normalizeAcceleration(static_cast<double>(speedGain) * kKnotsPerSecondInG);
     const float courseChange = current.course - previous.course;
     const double turn = normalizeAngle(static_cast<double>(courseChange));
 
-    const int kmh = geo::speedInKmh(current.speedKnots);  // the label's number, read back
+    const int kmh = geo::speedInKmh(current.speedKnots); // the label's number, read back
     const double sideways = std::round(kMetresPerSecondPerKnot * turn * 3600.0 / 1000.0);
     const bool moving = kmh > 10 && std::fabs(sideways) > 10.0;
     if (!moving) {
@@ -61,8 +60,8 @@ void setArrows(DisplayFrame& frame, const telemetry::GPS_NMEA_INFO& current,
 
 void setPosition(DisplayFrame& frame, const telemetry::GPS_NMEA_INFO& fix)
 {
-    frame.position = Position{fix.nsIndex, fix.ewIndex, geo::convertDegree(fix.latitude, 1),
-                              geo::convertDegree(fix.longitude, 0)};
+    frame.position =
+        Position{fix.nsIndex, fix.ewIndex, geo::convertDegree(fix.latitude, 1), geo::convertDegree(fix.longitude, 0)};
     frame.speed = Speed{fix.speedKnots, SpeedUnit::Knots};
     const double turn = std::fmod(static_cast<double>(fix.course), 360.0);
     frame.compassDegrees = static_cast<double>(static_cast<float>(turn));

@@ -22,12 +22,12 @@ struct TIME_UPDATECOUNT {
 
 struct TickInput {
     bool hasMovie = false;
-    std::optional<double> currentTime;  // seconds; empty when the movie cannot tell it
-    std::optional<double> duration;     // seconds; empty (or 0) while unknown
+    std::optional<double> currentTime; // seconds; empty when the movie cannot tell it
+    std::optional<double> duration;    // seconds; empty (or 0) while unknown
     bool mSelectedMovieIsPlaying = false;
-    const telemetry::GpsInfoList* fixes = nullptr;      // the reading's; may be null: no fixes
-    const telemetry::GSensorList* samples = nullptr;    // the reading's; may be null: no samples
-    bool shiftMarkerForMap = false;  // the map's tiles are drawn in GCJ-02
+    const telemetry::GpsInfoList* fixes = nullptr;   // the reading's; may be null: no fixes
+    const telemetry::GSensorList* samples = nullptr; // the reading's; may be null: no samples
+    bool shiftMarkerForMap = false;                  // the map's tiles are drawn in GCJ-02
 };
 
 // The tick. Advances the counter in state. A second for which the fix list has no record

@@ -5,9 +5,19 @@
 namespace tvx::playback {
 
 // Knots are how the recorder stores speed; the displays show km/h or mph.
-enum class SpeedUnit { Knots, KilometresPerHour, MilesPerHour };
-enum class DistanceUnit { Kilometres, Miles };
-enum class PositionFormat { DegreesMinutesSeconds, DecimalDegrees };
+enum class SpeedUnit {
+    Knots,
+    KilometresPerHour,
+    MilesPerHour
+};
+enum class DistanceUnit {
+    Kilometres,
+    Miles
+};
+enum class PositionFormat {
+    DegreesMinutesSeconds,
+    DecimalDegrees
+};
 
 struct Units {
     SpeedUnit speed = SpeedUnit::KilometresPerHour;

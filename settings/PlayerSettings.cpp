@@ -37,9 +37,9 @@ PlayerSettings loadSettings(const QSettings& store)
 {
     PlayerSettings s;
     s.units.speed = store.value(kSpeedUnit).toString() == QLatin1String("mph") ? SpeedUnit::MilesPerHour
-                                                                                 : SpeedUnit::KilometresPerHour;
-    s.units.distance = store.value(kDistanceUnit).toString() == QLatin1String("mi") ? DistanceUnit::Miles
-                                                                                    : DistanceUnit::Kilometres;
+                                                                               : SpeedUnit::KilometresPerHour;
+    s.units.distance =
+        store.value(kDistanceUnit).toString() == QLatin1String("mi") ? DistanceUnit::Miles : DistanceUnit::Kilometres;
     s.units.position = store.value(kPositionFormat).toString() == QLatin1String("decimal")
                            ? PositionFormat::DecimalDegrees
                            : PositionFormat::DegreesMinutesSeconds;
@@ -53,10 +53,10 @@ PlayerSettings loadSettings(const QSettings& store)
         s.tiles.urlTemplate = store.value(kTileUrl).toString();
         s.tiles.attribution = store.value(kTileAttribution).toString();
         s.tiles.maxZoom = int(number(store, kTileMaxZoom, 19, 1, 22));
-        s.tiles.datum = store.value(kTileDatum).toString() == QLatin1String("gcj02") ? TileDatum::Gcj02
-                                                                                      : TileDatum::Wgs84;
+        s.tiles.datum =
+            store.value(kTileDatum).toString() == QLatin1String("gcj02") ? TileDatum::Gcj02 : TileDatum::Wgs84;
         if (!checkTileTemplate(s.tiles.urlTemplate).isEmpty()) {
-            s.tiles = tilePresets().front().source;  // a template that cannot work is not used
+            s.tiles = tilePresets().front().source; // a template that cannot work is not used
         }
     }
     s.driveGapSeconds = number(store, kDriveGap, 60.0, 0.0, 3600.0);

@@ -10,11 +10,14 @@
 
 namespace tvx::settings {
 
-enum class TileDatum { Wgs84, Gcj02 };
+enum class TileDatum {
+    Wgs84,
+    Gcj02
+};
 
 struct TileSource {
-    QString preset;        // a preset's id, or "custom"
-    QString urlTemplate;   // empty: no tiles, the route on a plain grid
+    QString preset;      // a preset's id, or "custom"
+    QString urlTemplate; // empty: no tiles, the route on a plain grid
     QString attribution;
     int maxZoom = 19;
     TileDatum datum = TileDatum::Wgs84;
@@ -22,7 +25,7 @@ struct TileSource {
 
 struct TilePreset {
     QString id;
-    QString name;          // as the preferences list it
+    QString name; // as the preferences list it
     TileSource source;
 };
 

@@ -14,7 +14,7 @@
 namespace tvx::telemetry {
 namespace {
 
-constexpr int64_t kRecordDistance = 98300 + 16;  // from the indexed chunk offset
+constexpr int64_t kRecordDistance = 98300 + 16; // from the indexed chunk offset
 
 // The index entries' record positions, in index order.
 std::vector<int64_t> findRecordPositions(const ByteWindow& tail)

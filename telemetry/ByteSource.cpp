@@ -62,7 +62,10 @@ std::optional<ByteWindow> ByteSource::tail(std::size_t maxLength) const
 
 MemorySource::MemorySource(QByteArray bytes) : mBytes(std::move(bytes)) {}
 
-uint64_t MemorySource::size() const { return static_cast<uint64_t>(mBytes.size()); }
+uint64_t MemorySource::size() const
+{
+    return static_cast<uint64_t>(mBytes.size());
+}
 
 bool MemorySource::readExactly(uint64_t offset, char* out, std::size_t length) const
 {
@@ -91,8 +94,8 @@ std::unique_ptr<FileSource> FileSource::open(const QByteArray& name, QString& er
         return nullptr;
     }
     if (!S_ISREG(st.st_mode)) {
-        errorString = S_ISDIR(st.st_mode) ? QString::fromLocal8Bit(std::strerror(EISDIR))
-                                          : QStringLiteral("Not a regular file");
+        errorString =
+            S_ISDIR(st.st_mode) ? QString::fromLocal8Bit(std::strerror(EISDIR)) : QStringLiteral("Not a regular file");
         ::close(fd);
         return nullptr;
     }
@@ -109,7 +112,10 @@ FileSource::~FileSource()
     }
 }
 
-uint64_t FileSource::size() const { return mSize; }
+uint64_t FileSource::size() const
+{
+    return mSize;
+}
 
 QString FileSource::lastError() const
 {
@@ -129,7 +135,7 @@ bool FileSource::readExactly(uint64_t offset, char* out, std::size_t length) con
             mLastErrno = errno;
             return false;
         }
-        if (n == 0) {  // the file shrank since it was opened
+        if (n == 0) { // the file shrank since it was opened
             mLastErrno = 0;
             return false;
         }

@@ -25,7 +25,11 @@ public:
     // The same into a window whose storage is used again, so a reader that reads block
     // after block allocates once. Bytes outside the source are a damaged part of the file;
     // a read that fails (lastError says why) is not, and must not pass for one.
-    enum class Refill { Done, Outside, Failed };
+    enum class Refill {
+        Done,
+        Outside,
+        Failed
+    };
     Refill refillUpTo(ByteWindow& window, uint64_t offset, std::size_t maxLength) const;
     Refill refill(ByteWindow& window, uint64_t offset, std::size_t length) const;
     // The last maxLength bytes (the whole source when it is shorter).

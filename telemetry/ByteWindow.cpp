@@ -35,19 +35,18 @@ bool ByteWindow::hasTag(std::size_t pos, const char (&tag)[5]) const
     return bytes && *bytes == QByteArrayView(tag, 4);
 }
 
-std::optional<std::size_t> ByteWindow::findTag(const char (&tag)[5], std::size_t from,
-                                               std::size_t lastStart) const
+std::optional<std::size_t> ByteWindow::findTag(const char (&tag)[5], std::size_t from, std::size_t lastStart) const
 {
     if (from > lastStart || !contains(from, 4)) {
         return std::nullopt;
     }
-    const std::size_t end = std::min(lastStart, size() - 4) + 4;  // one past the last byte searched
+    const std::size_t end = std::min(lastStart, size() - 4) + 4; // one past the last byte searched
     // The first letter is found with memchr, which runs many bytes a step, and only
     // there the other three are compared: a search of a byte at a time made this most
     // of the cost of reading a short clip, whose whole file lies in the tail window.
     const char* const base = mBytes.constData();
     const char* p = base + from;
-    const char* const lastFirst = base + end - 4;  // the last place a code can start
+    const char* const lastFirst = base + end - 4; // the last place a code can start
     while (p <= lastFirst) {
         const void* hit = std::memchr(p, tag[0], static_cast<std::size_t>(lastFirst - p) + 1);
         if (!hit) {

@@ -26,8 +26,7 @@ public:
     // True when the four bytes at pos are the given type code.
     bool hasTag(std::size_t pos, const char (&tag)[5]) const;
     // The first pos in [from, lastStart] where the type code stands.
-    std::optional<std::size_t> findTag(const char (&tag)[5], std::size_t from,
-                                       std::size_t lastStart) const;
+    std::optional<std::size_t> findTag(const char (&tag)[5], std::size_t from, std::size_t lastStart) const;
 
     std::optional<uint16_t> be16(std::size_t pos) const;
     std::optional<uint32_t> be32(std::size_t pos) const;
@@ -41,7 +40,6 @@ public:
     char* resizeForRead(std::size_t length);
 
 private:
-
     QByteArray mBytes;
 };
 

@@ -9,14 +9,13 @@
 
 namespace tvx::telemetry {
 
-QDateTime fixDateTime(uint32_t year, uint32_t month, uint32_t day,
-                      uint32_t hour, uint32_t minute, uint32_t second)
+QDateTime fixDateTime(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second)
 {
     return fixDateTime(year, month, day, hour, minute, second, QTimeZone::systemTimeZone());
 }
 
-QDateTime fixDateTime(uint32_t year, uint32_t month, uint32_t day,
-                      uint32_t hour, uint32_t minute, uint32_t second, const QTimeZone& zone)
+QDateTime fixDateTime(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second,
+                      const QTimeZone& zone)
 {
     const QDate date(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
     const QTime time(static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second));
@@ -34,12 +33,12 @@ QDateTime fixDateTime(uint32_t year, uint32_t month, uint32_t day,
     return dateTime;
 }
 
-QDateTime FixTimeCache::dateTime(uint32_t year, uint32_t month, uint32_t day,
-                                 uint32_t hour, uint32_t minute, uint32_t second)
+QDateTime FixTimeCache::dateTime(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute,
+                                 uint32_t second)
 {
     // The decoded fields are at most 12, 4, 5, 5, 6 and 6 bits wide.
     const uint64_t key = (uint64_t{year} << 26) | (uint64_t{month} << 22) | (uint64_t{day} << 17)
-                       | (uint64_t{hour} << 12) | (uint64_t{minute} << 6) | uint64_t{second};
+                         | (uint64_t{hour} << 12) | (uint64_t{minute} << 6) | uint64_t{second};
     Slot& slot = mSlots[(key * 0x9E3779B97F4A7C15ull) >> 55];
     if (!slot.used || slot.key != key) {
         slot.key = key;
@@ -49,8 +48,8 @@ QDateTime FixTimeCache::dateTime(uint32_t year, uint32_t month, uint32_t day,
     return slot.value;
 }
 
-QDateTime FixTimeCache::make(uint64_t hourKey, uint32_t year, uint32_t month, uint32_t day,
-                             uint32_t hour, uint32_t minute, uint32_t second)
+QDateTime FixTimeCache::make(uint64_t hourKey, uint32_t year, uint32_t month, uint32_t day, uint32_t hour,
+                             uint32_t minute, uint32_t second)
 {
     const QDate date(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
     const QTime time(static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second));
@@ -97,8 +96,8 @@ namespace {
 
 // The sort order of n counters into from (n entries); sorted and packed are scratch of n
 // entries each, so a caller with a block on the stack needs no allocation.
-void sortOrderInto(const uint8_t* counters, std::size_t n, bool sortOrder, uint32_t* from,
-                   uint8_t* sorted, uint64_t* packed)
+void sortOrderInto(const uint8_t* counters, std::size_t n, bool sortOrder, uint32_t* from, uint8_t* sorted,
+                   uint64_t* packed)
 {
     for (std::size_t i = 0; i < n; ++i) {
         from[i] = static_cast<uint32_t>(i);
@@ -204,8 +203,8 @@ void gpsNMEADataBubbleSort(GpsInfoList& list, bool sortOrder)
     list = std::move(sorted);
 }
 
-GpsInfoList newestValidFixes(std::span<const GPS_BINARY_INFO> stored, std::size_t count,
-                             FixTimeCache& times, RecordAgreement* agreement)
+GpsInfoList newestValidFixes(std::span<const GPS_BINARY_INFO> stored, std::size_t count, FixTimeCache& times,
+                             RecordAgreement* agreement)
 {
     const std::size_t n = std::min(stored.size(), kRecordsPerBlock);
     std::array<uint32_t, kRecordsPerBlock> valid{};

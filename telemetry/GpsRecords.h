@@ -17,21 +17,21 @@ static_assert(std::endian::native == std::endian::little,
 // hold their values; the check bytes are tested on the record as stored).
 struct GPS_BINARY_INFO {
     uint8_t reserved0;
-    uint8_t sequenceNumber;   // wraps from 255 to 0
+    uint8_t sequenceNumber; // wraps from 255 to 0
     uint8_t reserved2[2];
-    uint32_t dateWord;        // bits 0-4 day, 5-8 month, 9-20 year
-    uint32_t timeWord;        // bits 0-5 second, 6-11 minute, 12-16 hour
-    uint8_t fixFlag;          // non-zero: the receiver had a fix
+    uint32_t dateWord; // bits 0-4 day, 5-8 month, 9-20 year
+    uint32_t timeWord; // bits 0-5 second, 6-11 minute, 12-16 hour
+    uint8_t fixFlag;   // non-zero: the receiver had a fix
     uint8_t reserved13[3];
-    int32_t latitude;         // 1e-7 degree, north positive
-    uint8_t key1;             // as stored: XOR key of bytes 0-27
+    int32_t latitude; // 1e-7 degree, north positive
+    uint8_t key1;     // as stored: XOR key of bytes 0-27
     uint8_t reserved21[3];
-    int32_t longitude;        // 1e-7 degree, east positive
-    uint8_t key2;             // as stored: XOR key of bytes 28-51
+    int32_t longitude; // 1e-7 degree, east positive
+    uint8_t key2;      // as stored: XOR key of bytes 28-51
     uint8_t reserved29[3];
-    uint16_t speed;           // cm/s
+    uint16_t speed; // cm/s
     uint8_t reserved34[2];
-    uint16_t course;          // 1/100 degree
+    uint16_t course; // 1/100 degree
     uint8_t reserved38[2];
     int32_t reserved40;
     uint16_t reserved44;
@@ -59,17 +59,17 @@ struct GPS_NMEA_INFO {
     uint32_t hour = 0;
     uint32_t minute = 0;
     uint32_t second = 0;
-    char status = 'V';        // 'A' valid, 'V' not valid
-    float latitude = 0.0f;    // decimal degrees x 100, south negative
+    char status = 'V';     // 'A' valid, 'V' not valid
+    float latitude = 0.0f; // decimal degrees x 100, south negative
     char nsIndex = 'N';
-    float longitude = 0.0f;   // decimal degrees x 100, west negative
+    float longitude = 0.0f; // decimal degrees x 100, west negative
     char ewIndex = 'E';
     float speedKnots = 0.0f;
-    float course = 0.0f;      // degrees, not reduced to 0..360
+    float course = 0.0f; // degrees, not reduced to 0..360
     uint32_t year = 0;
     uint32_t month = 0;
     uint32_t day = 0;
-    QDateTime dateTime;       // local time; invalid when the fields make no date and time
+    QDateTime dateTime; // local time; invalid when the fields make no date and time
 };
 
 // One G-sensor sample, in g.

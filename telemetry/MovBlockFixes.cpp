@@ -15,8 +15,7 @@ GPS_NMEA_INFO repeatOfLast(const GpsInfoList& fixList)
 
 } // namespace
 
-void takeBlockFixes(const GpsInfoList& sorted, ReaderState& state, ReferencePosition& reference,
-                    GpsInfoList& fixList)
+void takeBlockFixes(const GpsInfoList& sorted, ReaderState& state, ReferencePosition& reference, GpsInfoList& fixList)
 {
     const std::size_t m = sorted.size();
     const std::size_t taken = std::min(m, kFixesPerBlock);

@@ -10,7 +10,6 @@ namespace tvx::telemetry {
 inline constexpr std::size_t kFixesPerBlock = 5;
 
 // sorted: the block's valid fixes, oldest first. Appends exactly five entries to fixList.
-void takeBlockFixes(const GpsInfoList& sorted, ReaderState& state, ReferencePosition& reference,
-                    GpsInfoList& fixList);
+void takeBlockFixes(const GpsInfoList& sorted, ReaderState& state, ReferencePosition& reference, GpsInfoList& fixList);
 
 } // namespace tvx::telemetry

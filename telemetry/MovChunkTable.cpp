@@ -56,7 +56,7 @@ MovChunkTable findMovChunks(const ByteWindow& tail)
         return result;
     }
     const std::size_t scanEnd = lastStart(w, 17);
-    std::optional<uint32_t> audioBytes;  // unknown until a sample description is read
+    std::optional<uint32_t> audioBytes; // unknown until a sample description is read
     std::vector<OffsetTable> tables;
     std::size_t totalEntries = 0;
     // Tables that do not overlap cannot hold more entries than fit in the window; a

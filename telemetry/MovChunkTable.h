@@ -13,8 +13,8 @@ namespace tvx::telemetry {
 inline constexpr std::size_t kTailWindowSize = 512000;
 
 struct MovChunk {
-    uint32_t offset = 0;      // file position of the chunk
-    uint32_t audioBytes = 0;  // audio length in front of the telemetry
+    uint32_t offset = 0;     // file position of the chunk
+    uint32_t audioBytes = 0; // audio length in front of the telemetry
 };
 
 struct MovChunkTable {

@@ -9,8 +9,8 @@
 #include "telemetry/MovBlockFixes.h"
 #include "telemetry/MovChunkTable.h"
 #include "telemetry/MovReaderState.h"
-#include "telemetry/RecordPlausibility.h"
 #include "telemetry/ReadingSteps.h"
+#include "telemetry/RecordPlausibility.h"
 #include "telemetry/SourceReaders.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@
 namespace tvx::telemetry {
 namespace {
 
-constexpr std::size_t kBlockSize = 1580;  // 30 records and the G-sensor trailer
+constexpr std::size_t kBlockSize = 1580; // 30 records and the G-sensor trailer
 constexpr std::size_t kGSensorOffset = 1560;
 
 // Skip lengths the recorder writes are small: one read from the skip length on usually
@@ -28,7 +28,7 @@ constexpr std::size_t kGSensorOffset = 1560;
 // longest skip seen so far in the reading (at most this), so it costs little more than the
 // block itself.
 constexpr std::size_t kLikelySkip = 256;
-constexpr std::size_t kSkipToBlock = 46;  // from the skip length field to the block, plus the skip
+constexpr std::size_t kSkipToBlock = 46; // from the skip length field to the block, plus the skip
 
 struct Block {
     std::array<GPS_BINARY_INFO, kRecordsPerBlock> records{};
@@ -89,7 +89,7 @@ private:
     const ByteSource& mSource;
     ByteWindow mBytes;
     bool mAnySkip = false;
-    std::size_t mLongestSkip = 0;  // of the skips read, at most kLikelySkip
+    std::size_t mLongestSkip = 0; // of the skips read, at most kLikelySkip
 };
 
 } // namespace

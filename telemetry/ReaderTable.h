@@ -16,8 +16,8 @@
 namespace tvx::telemetry {
 
 struct TelemetryReader {
-    std::string_view name;        // the reading's reader: "mov"
-    std::string_view extensions;  // lower case, without the dot, separated by spaces
+    std::string_view name;       // the reading's reader: "mov"
+    std::string_view extensions; // lower case, without the dot, separated by spaces
     TelemetryReading (*read)(const ByteSource& source);
 };
 

@@ -14,20 +14,20 @@
 namespace tvx::telemetry {
 
 enum class ReadingOutcome {
-    Unreadable,   // nothing could be read: no list, plot or map is touched
-    NoTelemetry,  // no telemetry block: the fix list becomes empty, the G-sensor list stays
-    Telemetry,    // blocks were found: the lists below are published
+    Unreadable,  // nothing could be read: no list, plot or map is touched
+    NoTelemetry, // no telemetry block: the fix list becomes empty, the G-sensor list stays
+    Telemetry,   // blocks were found: the lists below are published
 };
 
 inline constexpr const char* kNoReader = "none";
 
 struct TelemetryReading {
-    std::string reader = kNoReader;        // "mov", "avi", or kNoReader for a file no reader takes
+    std::string reader = kNoReader; // "mov", "avi", or kNoReader for a file no reader takes
     ReadingOutcome outcome = ReadingOutcome::Unreadable;
-    QString errorString;                   // why a file was unreadable
-    GpsInfoList fixes;                     // the new gGPSInfoList (unless Unreadable)
-    std::optional<GSensorList> gsensor;    // set when the reading replaces gGSensorList
-    std::optional<int> plotRecordCount;    // set when the reading redraws the plot with this count
+    QString errorString;                // why a file was unreadable
+    GpsInfoList fixes;                  // the new gGPSInfoList (unless Unreadable)
+    std::optional<GSensorList> gsensor; // set when the reading replaces gGSensorList
+    std::optional<int> plotRecordCount; // set when the reading redraws the plot with this count
 
     // A reader ran and could read the file: its fix list (empty without telemetry) and, when
     // it has them, its samples replace what the reading before showed. Otherwise the

@@ -8,7 +8,7 @@
 
 namespace tvx::telemetry {
 namespace {
-constexpr std::size_t kFirstRangeEnd = 28;  // bytes 0-27 use key 1, bytes 28-51 key 2
+constexpr std::size_t kFirstRangeEnd = 28; // bytes 0-27 use key 1, bytes 28-51 key 2
 constexpr std::size_t kCheckedBytes = 50;
 
 } // namespace
@@ -34,8 +34,8 @@ bool validateChecksum(GPS_BINARY_INFO record)
     constexpr std::size_t kWholeRun = 48;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    __m128i sums = zero;      // of the bytes, in two 64-bit halves per load
-    __m128i weighted = zero;  // of byte times weight, in four 32-bit lanes
+    __m128i sums = zero;     // of the bytes, in two 64-bit halves per load
+    __m128i weighted = zero; // of byte times weight, in four 32-bit lanes
     for (std::size_t at = 0; at < kWholeRun; at += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
         sums = _mm_add_epi64(sums, _mm_sad_epu8(v, zero));
@@ -47,7 +47,8 @@ bool validateChecksum(GPS_BINARY_INFO record)
         weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), wLow));
         weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), wHigh));
     }
-    a = static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    a = static_cast<uint32_t>(_mm_cvtsi128_si32(sums))
+        + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     weighted = _mm_add_epi32(weighted, _mm_srli_si128(weighted, 8));
     weighted = _mm_add_epi32(weighted, _mm_srli_si128(weighted, 4));
     b = static_cast<uint32_t>(_mm_cvtsi128_si32(weighted));

@@ -8,7 +8,7 @@ namespace tvx::telemetry {
 
 namespace {
 
-constexpr float kLatitudeLimit = 9000.0f;    // degrees x 100, as decoded
+constexpr float kLatitudeLimit = 9000.0f; // degrees x 100, as decoded
 constexpr float kLongitudeLimit = 18000.0f;
 constexpr double kKnotsPerCmPerSecond = 0.019438444924422843;
 
@@ -78,15 +78,14 @@ bool recordPasses(const GPS_BINARY_INFO& stored)
     const auto latitude = static_cast<int32_t>(static_cast<uint32_t>(stored.latitude) ^ key1);
     const auto longitude = static_cast<int32_t>(static_cast<uint32_t>(stored.longitude) ^ key1);
     const auto speed = static_cast<uint16_t>(stored.speed ^ key2);
-    if (latitude < -kLargestStoredLatitude || latitude > kLargestStoredLatitude
-        || longitude < -kLargestStoredLongitude || longitude > kLargestStoredLongitude
-        || speed > kLargestStoredSpeed) {
+    if (latitude < -kLargestStoredLatitude || latitude > kLargestStoredLatitude || longitude < -kLargestStoredLongitude
+        || longitude > kLargestStoredLongitude || speed > kLargestStoredSpeed) {
         return false;
     }
     const uint32_t dateWord = stored.dateWord ^ key1;
     const uint32_t timeWord = stored.timeWord ^ key1;
-    return plausibleClock((dateWord >> 9) & 0xFFFu, (dateWord >> 5) & 0x0Fu, dateWord & 0x1Fu,
-                          (timeWord >> 12) & 0x1Fu, (timeWord >> 6) & 0x3Fu, timeWord & 0x3Fu);
+    return plausibleClock((dateWord >> 9) & 0xFFFu, (dateWord >> 5) & 0x0Fu, dateWord & 0x1Fu, (timeWord >> 12) & 0x1Fu,
+                          (timeWord >> 6) & 0x3Fu, timeWord & 0x3Fu);
 }
 
 void RecordAgreement::nextGroup()

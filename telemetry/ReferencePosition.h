@@ -23,7 +23,7 @@ public:
     void markIfFar(GPS_NMEA_INFO& fix) const;
 
 private:
-    static constexpr double kUnset = 9999.0;  // no position can take it
+    static constexpr double kUnset = 9999.0; // no position can take it
     double mLatitude = kUnset;
     double mLongitude = kUnset;
     bool mAnyChecked = false;

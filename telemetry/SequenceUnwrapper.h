@@ -34,10 +34,7 @@ public:
         return mUpperPhase ? !anyCounterUpTo15 : !anyCounter128To143;
     }
     // The value feeding counter would answer while the state is settled.
-    int32_t settledValue(uint8_t counter) const
-    {
-        return counter + (counter >= 128 ? mHighBase : mLowBase);
-    }
+    int32_t settledValue(uint8_t counter) const { return counter + (counter >= 128 ? mHighBase : mLowBase); }
 
 private:
     bool mUpperPhase = false;

@@ -14,8 +14,14 @@ GSensorListPtr& gsensorSlot()
 }
 } // namespace
 
-GpsInfoListPtr gGPSInfoList() { return gpsSlot(); }
-GSensorListPtr gGSensorList() { return gsensorSlot(); }
+GpsInfoListPtr gGPSInfoList()
+{
+    return gpsSlot();
+}
+GSensorListPtr gGSensorList()
+{
+    return gsensorSlot();
+}
 
 void publishGPSInfoList(GpsInfoList list)
 {

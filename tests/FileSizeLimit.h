@@ -26,7 +26,7 @@ public:
     bool ok() const { return mOk; }
 
 private:
-    rlimit mOld {};
+    rlimit mOld{};
     void (*mOldSignal)(int) = nullptr;
     bool mOk = false;
 };

@@ -36,8 +36,8 @@ Affine mapFrom(RectD source, RectD destination)
 Affine scaleBounds(RectD bounds, float toHeight, float centeredDistance, PointD abovePoint)
 {
     const double scale = static_cast<float>(toHeight / bounds.h);
-    const RectD destination{abovePoint.x - scale * bounds.w / 2.0, abovePoint.y + centeredDistance,
-                            scale * bounds.w, scale * bounds.h};
+    const RectD destination{abovePoint.x - scale * bounds.w / 2.0, abovePoint.y + centeredDistance, scale * bounds.w,
+                            scale * bounds.h};
     return mapFrom(bounds, destination);
 }
 

@@ -18,11 +18,11 @@ public:
     double yAxisCrossing() const { return mYAxisCrossing; } // x value of the vertical line
     void setYAxisCrossing(double x) { mYAxisCrossing = x; }
 
-    QPen xAxisPen;                     // horizontal axis line
-    QPen yAxisPen;                     // vertical axis line
-    QPen yTickPen;                     // ticks on the vertical axis
-    double yTickStep = 1.0;            // in plot units; 0 for no ticks
-    double tickLength = 5.0;           // pixels, centred on the line
+    QPen xAxisPen;           // horizontal axis line
+    QPen yAxisPen;           // vertical axis line
+    QPen yTickPen;           // ticks on the vertical axis
+    double yTickStep = 1.0;  // in plot units; 0 for no ticks
+    double tickLength = 5.0; // pixels, centred on the line
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override;

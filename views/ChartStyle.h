@@ -6,7 +6,7 @@
 
 namespace tvx::views {
 
-QColor chartGray();          // 50 % grey
+QColor chartGray(); // 50 % grey
 QPen chartPen(const QColor& colour, double width, Qt::PenCapStyle cap = Qt::SquareCap);
 void applyPlainBlackTheme(QCustomPlot* plot);
 

@@ -21,8 +21,7 @@ class GSensorPlot : public QObject {
 public:
     // hostView: the chart widget of the window (null: the plot makes one of its own, which it
     // owns until it is put into a layout). dataSource must outlive the plot.
-    explicit GSensorPlot(GSensorPlotDataSource* dataSource, QCustomPlot* hostView = nullptr,
-                         QObject* parent = nullptr);
+    explicit GSensorPlot(GSensorPlotDataSource* dataSource, QCustomPlot* hostView = nullptr, QObject* parent = nullptr);
     ~GSensorPlot() override;
 
     QCustomPlot* hostView() const { return mHostView; }

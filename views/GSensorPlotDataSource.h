@@ -15,7 +15,10 @@ inline const QString kYAxisPlot = QStringLiteral("Y Axis Plot");
 inline const QString kZAxisPlot = QStringLiteral("Z Axis Plot");
 inline const QString kGSensorPlot = QStringLiteral("G-Sensor Plot");
 
-enum PlotField : unsigned { PlotFieldX = 0, PlotFieldY = 1 };
+enum PlotField : unsigned {
+    PlotFieldX = 0,
+    PlotFieldY = 1
+};
 
 class GSensorPlotDataSource {
 public:

@@ -104,7 +104,8 @@ void MovieGlSurface::onRenderUpdate(void* context)
 {
     // Any thread: only ask the GUI thread to repaint.
     auto* view = static_cast<MovieGlSurface*>(context);
-    QMetaObject::invokeMethod(view, [view] { view->update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        view, [view] { view->update(); }, Qt::QueuedConnection);
 }
 
 void MovieGlSurface::paintGL()

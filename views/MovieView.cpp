@@ -4,10 +4,10 @@
 #include "views/MovieGlSurface.h"
 
 #include <QEvent>
-#include <QPlatformSurfaceEvent>
-#include <QWindow>
 #include <QPainter>
+#include <QPlatformSurfaceEvent>
 #include <QScreen>
+#include <QWindow>
 
 namespace tvx::views {
 

@@ -16,7 +16,7 @@
 namespace tvx::playback {
 class MpvMovie;
 class Movie;
-}
+} // namespace tvx::playback
 
 namespace tvx::views {
 

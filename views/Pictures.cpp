@@ -4,10 +4,10 @@ namespace tvx::views {
 
 QStringList pictureNames()
 {
-    return {QStringLiteral("compass2-move.png"),      QStringLiteral("car_left.png"),
-            QStringLiteral("car_left_active.png"),    QStringLiteral("car_right.png"),
-            QStringLiteral("car_right_active.png"),   QStringLiteral("car_up_2.png"),
-            QStringLiteral("car_up_2_active.png"),    QStringLiteral("car_down_2.png"),
+    return {QStringLiteral("compass2-move.png"),    QStringLiteral("car_left.png"),
+            QStringLiteral("car_left_active.png"),  QStringLiteral("car_right.png"),
+            QStringLiteral("car_right_active.png"), QStringLiteral("car_up_2.png"),
+            QStringLiteral("car_up_2_active.png"),  QStringLiteral("car_down_2.png"),
             QStringLiteral("car_down_2_active.png")};
 }
 

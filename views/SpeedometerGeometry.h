@@ -12,7 +12,7 @@ namespace tvx::views {
 constexpr float kMaxGaugeSpeed = 200.0f;
 
 struct GaugeGeometry {
-    double cx = 0.0;     // dial centre
+    double cx = 0.0; // dial centre
     double cy = 0.0;
     float rMax = 0.0f;   // radius the width allows
     float r0 = 0.0f;     // radius the height allows

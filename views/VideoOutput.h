@@ -15,9 +15,9 @@
 namespace tvx::views {
 
 enum class VideoOutput {
-    NativeX11,  // mpv's x11 output in a native child window
-    NativeGpu,  // mpv's gpu output in a native child window
-    OpenGl,     // mpv's render API in a QOpenGLWidget
+    NativeX11, // mpv's x11 output in a native child window
+    NativeGpu, // mpv's gpu output in a native child window
+    OpenGl,    // mpv's render API in a QOpenGLWidget
 };
 
 // The output for this process: decided on the first call, the same ever after.

@@ -36,9 +36,9 @@ const QStringList kSuffixes = {QStringLiteral("mov"), QStringLiteral("avi")};
 // Records the ranges a reader asks for, then serves them from the file.
 class RecordingSource final : public telemetry::ByteSource {
 public:
-    RecordingSource(std::unique_ptr<telemetry::FileSource> file,
-                    std::vector<std::pair<uint64_t, std::size_t>>& ranges)
-        : mFile(std::move(file)), mRanges(ranges) {}
+    RecordingSource(std::unique_ptr<telemetry::FileSource> file, std::vector<std::pair<uint64_t, std::size_t>>& ranges)
+        : mFile(std::move(file)), mRanges(ranges)
+    {}
     uint64_t size() const override { return mFile->size(); }
 
 protected:
@@ -164,7 +164,7 @@ int main(int argc, char** argv)
     }
     const auto movies = drives::findMovieFiles({dir}, kSuffixes).movies;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const auto ranges = rangesOf(movies);  // also brings every file into the page cache
+    const auto ranges = rangesOf(movies); // also brings every file into the page cache
     std::size_t rangeCount = 0;
     for (const auto& f : ranges) {
         rangeCount += f.ranges.size();
@@ -177,7 +177,8 @@ int main(int argc, char** argv)
     const double plainAll = medianSeconds(runs, [&] { plainReads(ranges, cores); });
     const double plainOne = medianSeconds(runs, [&] { plainReads(ranges, 1); });
     const double firstScan = medianSeconds(runs, [&] {
-        const QString cache = scratch.filePath(QStringLiteral("first-%1.sqlite").arg(QDateTime::currentMSecsSinceEpoch()));
+        const QString cache =
+            scratch.filePath(QStringLiteral("first-%1.sqlite").arg(QDateTime::currentMSecsSinceEpoch()));
         options.cachePath = cache;
         drives::scanCard({dir}, options, keepGoing);
         QFile::remove(cache);
@@ -215,8 +216,8 @@ int main(int argc, char** argv)
 
     std::printf("clips: %d, cores: %u, ranges read per scan: %zu\n", count, cores, rangeCount);
     std::printf("plain reads of the same ranges: %.3f s on %u threads, %.3f s on one\n", plainAll, cores, plainOne);
-    std::printf("first scan: %.3f s  ratio to plain reads on %u threads: %.2f  (goal <= 1.5)\n",
-                firstScan, cores, firstScan / plainAll);
+    std::printf("first scan: %.3f s  ratio to plain reads on %u threads: %.2f  (goal <= 1.5)\n", firstScan, cores,
+                firstScan / plainAll);
     std::printf("second scan, from the cache: %.3f s  (goal <= 0.2 s)\n", cachedScan);
     std::printf("longest event-loop wait during a scan: %.1f ms  (goal <= 50 ms)\n", double(longestWaitNs) / 1e6);
     std::printf("peak RSS of the scanning process: %.1f MiB\n", double(peakRssKb()) / 1024.0);

@@ -72,8 +72,8 @@ int main(int argc, char** argv)
     if (folder.isEmpty()) {
         folder = made.filePath(QStringLiteral("drive"));
         QProcess make;
-        make.start(QStringLiteral(TVX_MAKE_FIXTURE), {QStringLiteral("--clip-run"), folder, QStringLiteral("--count"),
-                                                      QStringLiteral("30")});
+        make.start(QStringLiteral(TVX_MAKE_FIXTURE),
+                   {QStringLiteral("--clip-run"), folder, QStringLiteral("--count"), QStringLiteral("30")});
         if (!make.waitForFinished(600000) || make.exitCode() != 0) {
             std::fprintf(stderr, "make-fixture failed\n");
             return 1;
@@ -88,8 +88,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no drive in %s\n", qPrintable(folder));
         return 1;
     }
-    const drives::Drive& drive = *std::max_element(grouping.drives.begin(), grouping.drives.end(),
-                                                   [](const auto& a, const auto& b) { return a.clips.size() < b.clips.size(); });
+    const drives::Drive& drive =
+        *std::max_element(grouping.drives.begin(), grouping.drives.end(),
+                          [](const auto& a, const auto& b) { return a.clips.size() < b.clips.size(); });
     std::vector<QString> paths;
     std::vector<double> seconds;
     for (const drives::DriveClip& clip : drive.clips) {
@@ -108,8 +109,8 @@ int main(int argc, char** argv)
     playback::MpvMovie movie(paths, seconds, playback::MpvMovie::Output::Hidden);
     QElapsedTimer loading;
     loading.start();
-    while (loading.elapsed() < 20000 && movie.loadState() < playback::Movie::kLoadStateLoaded &&
-           movie.loadState() != playback::Movie::kLoadStateError)
+    while (loading.elapsed() < 20000 && movie.loadState() < playback::Movie::kLoadStateLoaded
+           && movie.loadState() != playback::Movie::kLoadStateError)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (movie.loadState() < playback::Movie::kLoadStateLoaded) {
         std::fprintf(stderr, "the drive did not load: %s\n", qPrintable(movie.loadError()));

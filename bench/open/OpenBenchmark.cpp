@@ -70,27 +70,25 @@ PlayerRun measurePlayer(const QString& path, QSize* viewSize)
     map::MapBridge* bridge = document.mapBridge();
     if (!waitFor([&] { return bridge->isPageReady(); }))
         return run;
-    waitFor([] { return false; }, 300);  // let the window settle
+    waitFor([] { return false; }, 300); // let the window settle
     *viewSize = document.movieView()->size();
 
     QElapsedTimer clock;
     bool routeQueried = false;
     QObject::connect(&document, &document::MyDocument::errorPresented, &document,
                      [&](const QString& description) { run.error = description; });
-    QObject::connect(&document, &document::MyDocument::telemetryApplied, &document,
-                     [&] {
-                         if (run.telemetry < 0.0)
-                             run.telemetry = clock.nsecsElapsed() / 1e6;
-                     });
+    QObject::connect(&document, &document::MyDocument::telemetryApplied, &document, [&] {
+        if (run.telemetry < 0.0)
+            run.telemetry = clock.nsecsElapsed() / 1e6;
+    });
     QObject::connect(&document, &document::MyDocument::selectedMovieDurationChanged, &document, [&](double d) {
         if (d > 0.0 && run.loaded < 0.0)
             run.loaded = clock.nsecsElapsed() / 1e6;
     });
-    QObject::connect(document.movieView(), &views::MovieView::firstFrameDrawn, &document,
-                     [&] {
-                         if (run.firstFrame < 0.0)
-                             run.firstFrame = clock.nsecsElapsed() / 1e6;
-                     });
+    QObject::connect(document.movieView(), &views::MovieView::firstFrameDrawn, &document, [&] {
+        if (run.firstFrame < 0.0)
+            run.firstFrame = clock.nsecsElapsed() / 1e6;
+    });
     QObject::connect(bridge, &map::MapBridge::routeSent, &document, [&] {
         // Scripts run in order: once this answers, the route script has run in the page.
         bridge->evaluateForTesting(QStringLiteral("typeof route === 'undefined' ? -1 : route.length"),

@@ -15,8 +15,8 @@
 #include "ProcessTree.h"
 
 #include "map/WebEngineSetup.h"
-#include "views/VideoOutput.h"
 #include "views/ApplicationAttributes.h"
+#include "views/VideoOutput.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -57,8 +57,7 @@ bool run(const QString& program, const QStringList& arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
+    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // Samples CPU over `seconds` once the process is under way; memory all along.
@@ -80,11 +79,11 @@ Sample measureMpv(const QString& movie, const QString& output, QSize size, doubl
     Sample sample;
     QProcess mpv;
     mpv.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--vo=") + output,
-                                      QStringLiteral("--gpu-sw=yes"),
-                                      QStringLiteral("--hwdec=no"), QStringLiteral("--ao=pipewire,pulse,alsa,null"),
-                                      QStringLiteral("--really-quiet"), QStringLiteral("--keep-open=yes"),
-                                      QStringLiteral("--geometry=%1x%2").arg(size.width()).arg(size.height()), movie});
+    mpv.start(QStringLiteral("mpv"),
+              {QStringLiteral("--no-config"), QStringLiteral("--vo=") + output, QStringLiteral("--gpu-sw=yes"),
+               QStringLiteral("--hwdec=no"), QStringLiteral("--ao=pipewire,pulse,alsa,null"),
+               QStringLiteral("--really-quiet"), QStringLiteral("--keep-open=yes"),
+               QStringLiteral("--geometry=%1x%2").arg(size.width()).arg(size.height()), movie});
     if (!mpv.waitForStarted(10000))
         return sample;
     QThread::msleep(2000);
@@ -181,8 +180,8 @@ int main(int argc, char** argv)
     const QCommandLineOption secondsOption("seconds", "Seconds of playback measured (default 20).", "S", "20");
     const QCommandLineOption runsOption("runs", "Runs of each (default 3).", "N", "3");
     const QCommandLineOption changesOption("changes", "Movie changes after each player run (default 6).", "K", "6");
-    const QCommandLineOption outputsOption("outputs", "Player outputs, comma-separated (default auto,opengl).",
-                                           "LIST", "auto,opengl");
+    const QCommandLineOption outputsOption("outputs", "Player outputs, comma-separated (default auto,opengl).", "LIST",
+                                           "auto,opengl");
     parser.addOptions({secondsOption, runsOption, changesOption, outputsOption});
     parser.addPositionalArgument("MOVIE", "Movies to play (default: the three made here).");
     parser.process(app);
@@ -201,10 +200,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "making the movies...\n");
         if (!run(TVX_MAKE_FIXTURE, {"--size", "640x360", "--fps", "12", "--duration", length, demo})
             || !run(TVX_MAKE_FIXTURE, {"--size", "1920x1080", "--fps", "30", "--duration", length, hd})
-            || !run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                               QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(length), "-f",
-                               "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(length), "-c:v",
-                               "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", h264})) {
+            || !run("ffmpeg", {"-v",
+                               "error",
+                               "-y",
+                               "-f",
+                               "lavfi",
+                               "-i",
+                               QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(length),
+                               "-f",
+                               "lavfi",
+                               "-i",
+                               QStringLiteral("sine=frequency=440:duration=%1").arg(length),
+                               "-c:v",
+                               "libx264",
+                               "-preset",
+                               "veryfast",
+                               "-pix_fmt",
+                               "yuv420p",
+                               "-c:a",
+                               "aac",
+                               h264})) {
             std::fprintf(stderr, "The movies could not be made.\n");
             return 1;
         }
@@ -238,8 +253,8 @@ int main(int argc, char** argv)
         }
         const double gpu = median(cpu["mpv --vo=gpu"]);
         const double x11 = median(cpu["mpv --vo=x11"]);
-        std::printf("%s (view %dx%d, %d run%s of %.0f s)\n", qPrintable(QFileInfo(movie).fileName()),
-                    viewSize.width(), viewSize.height(), runs, runs == 1 ? "" : "s", seconds);
+        std::printf("%s (view %dx%d, %d run%s of %.0f s)\n", qPrintable(QFileInfo(movie).fileName()), viewSize.width(),
+                    viewSize.height(), runs, runs == 1 ? "" : "s", seconds);
         std::printf("  %-22s %8s %9s %8s %8s %8s %12s %10s\n", "", "CPU s", "peak MiB", "/gpu", "/x11", "dropped",
                     "key->frame", "stall ms");
         for (const auto& [key, values] : cpu) {

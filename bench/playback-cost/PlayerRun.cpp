@@ -8,10 +8,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -111,7 +111,7 @@ int runPlayer(const QString& file, double seconds, int changes)
         const double ms = clock.nsecsElapsed() / 1e6;
         delays.push_back(ms);
         keyToFrame.append(ms);
-        QTest::qWait(200);  // the old movie's teardown falls in here too
+        QTest::qWait(200); // the old movie's teardown falls in here too
         stalls.stop();
         QTest::qWait(300);
     }

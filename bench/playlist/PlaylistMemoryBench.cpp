@@ -68,9 +68,10 @@ QByteArray sharedString(int references, int length)
     QByteArray array = QByteArray(1, '\xAF') + '\x12' + bigEndian(std::uint64_t(references), 4);
     for (int i = 0; i < references; ++i)
         array += bigEndian(3, 4);
-    const QByteArray string = QByteArray(1, '\x5F') + '\x12' + bigEndian(std::uint64_t(length), 4) + QByteArray(length, 'x');
-    return binaryPlist({QByteArray(1, '\xD1') + bigEndian(1, 4) + bigEndian(2, 4), QByteArray(1, '\x51') + 'a', array, string},
-                       4, 4);
+    const QByteArray string =
+        QByteArray(1, '\x5F') + '\x12' + bigEndian(std::uint64_t(length), 4) + QByteArray(length, 'x');
+    return binaryPlist(
+        {QByteArray(1, '\xD1') + bigEndian(1, 4) + bigEndian(2, 4), QByteArray(1, '\x51') + 'a', array, string}, 4, 4);
 }
 
 long statusKilobytes(const char* field)
@@ -111,9 +112,9 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--read")
         return readInThisProcess(argv[2]);
     const std::string self = argv[0];
-    const std::string path = (qEnvironmentVariableIsSet("TMPDIR") ? qEnvironmentVariable("TMPDIR").toStdString()
-                                                                   : std::string("/tmp"))
-                             + "/tvx-playlist-memory-bench.bplist";
+    const std::string path =
+        (qEnvironmentVariableIsSet("TMPDIR") ? qEnvironmentVariable("TMPDIR").toStdString() : std::string("/tmp"))
+        + "/tvx-playlist-memory-bench.bplist";
     const struct {
         const char* name;
         std::function<QByteArray()> make;
@@ -142,8 +143,8 @@ int main(int argc, char** argv)
             std::printf("%-42s %12s %14s %8s  %s\n", c.name, "-", "-", "-", "failed (out of memory?)");
             continue;
         }
-        std::printf("%-42s %12lld %14lld %8.2f  %s\n", c.name, size, cost,
-                    size > 0 ? double(cost) / double(size) : 0.0, accepted ? "read" : "refused");
+        std::printf("%-42s %12lld %14lld %8.2f  %s\n", c.name, size, cost, size > 0 ? double(cost) / double(size) : 0.0,
+                    accepted ? "read" : "refused");
     }
     QFile::remove(QString::fromStdString(path));
     std::printf("\nratio: memory the read took beyond the file's bytes / the file's size\n");

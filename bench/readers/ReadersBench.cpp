@@ -25,7 +25,7 @@ constexpr qint64 kTailWindow = 512000;
 
 struct Movie {
     fixture::WrittenMovie written;
-    int recordBytes = 0;  // bytes the reader needs at each telemetry offset
+    int recordBytes = 0; // bytes the reader needs at each telemetry offset
 };
 
 // The tail window, then each telemetry range, read as plainly as a reader could.
@@ -48,7 +48,7 @@ qint64 plainReads(const Movie& movie)
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> times;  // real time per iteration, in the unit shown
+    std::map<std::string, double> times; // real time per iteration, in the unit shown
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -92,8 +92,8 @@ int main(int argc, char** argv)
     QDir().mkpath(dir);
     Movie mov;
     Movie avi;
-    mov.recordBytes = 1580;  // 30 records and the G-sensor trailer
-    avi.recordBytes = 72;    // the record and the 20 bytes the reader takes with it
+    mov.recordBytes = 1580; // 30 records and the G-sensor trailer
+    avi.recordBytes = 72;   // the record and the 20 bytes the reader takes with it
     if (!makeMovie(QDir(dir).filePath("hour.MOV"), mov) || !makeMovie(QDir(dir).filePath("hour.AVI"), avi))
         return 1;
     std::fflush(stdout);
@@ -135,8 +135,8 @@ int main(int argc, char** argv)
         const auto plain = reporter.times.find(std::string(format) + "/plain_reads");
         if (extraction == reporter.times.end() || plain == reporter.times.end() || plain->second <= 0)
             continue;
-        std::printf("  %s: %.2f (%.3f ms / %.3f ms)\n", format, extraction->second / plain->second,
-                    extraction->second, plain->second);
+        std::printf("  %s: %.2f (%.3f ms / %.3f ms)\n", format, extraction->second / plain->second, extraction->second,
+                    plain->second);
     }
     return 0;
 }

@@ -25,8 +25,8 @@ QByteArray movWith(const std::vector<int>& newest, bool damaged)
 {
     MovBuilder builder;
     for (int n : newest) {
-        builder.blocks.push_back(
-            MovBlock{blockRecords(static_cast<uint8_t>(n), {}, damaged ? std::vector<int>{1, 5, 9, 28} : std::vector<int>{})});
+        builder.blocks.push_back(MovBlock{
+            blockRecords(static_cast<uint8_t>(n), {}, damaged ? std::vector<int>{1, 5, 9, 28} : std::vector<int>{})});
     }
     return builder.build().bytes;
 }
@@ -66,7 +66,10 @@ int main(int argc, char** argv)
     ok &= writeSeed(root, "mov_reader_fuzzer", "middle.mov", movWith({124, 129, 134}, false));
     ok &= writeSeed(root, "avi_reader_fuzzer", "three.avi", aviWith(3));
     ok &= writeSeed(root, "avi_reader_fuzzer", "index-only.avi",
-                    QByteArray("idx1\x20\0\0\0" "00dc\0\0\0\0\0\0\0\0\0\0\0\0" "01wb\0\0\0\0\0\0\0\0\0\0\0\0", 40));
+                    QByteArray("idx1\x20\0\0\0"
+                               "00dc\0\0\0\0\0\0\0\0\0\0\0\0"
+                               "01wb\0\0\0\0\0\0\0\0\0\0\0\0",
+                               40));
     ok &= writeSeed(root, "record_decoder_fuzzer", "block.bin", recordsOf(blockRecords(10)));
     ok &= writeSeed(root, "record_decoder_fuzzer", "wrapping-block.bin", recordsOf(blockRecords(3, {}, {0, 7, 8})));
     if (!ok) {

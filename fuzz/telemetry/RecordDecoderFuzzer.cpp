@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::vector<GPS_BINARY_INFO> stored;
     for (std::size_t at = 0; at + kStoredRecordSize <= size && stored.size() < kRecordsPerBlock;
          at += kStoredRecordSize) {
-        const auto record = recordFromBytes(QByteArrayView(reinterpret_cast<const char*>(data) + at,
-                                                           static_cast<qsizetype>(kStoredRecordSize)));
+        const auto record = recordFromBytes(
+            QByteArrayView(reinterpret_cast<const char*>(data) + at, static_cast<qsizetype>(kStoredRecordSize)));
         if (!record) {
             std::abort();
         }

@@ -88,8 +88,7 @@ int main(int argc, char** argv)
     if (!expandRuns(argv[1], bytes))
         return 1;
     for (std::size_t p = 0; p < bytes.size(); ++p)
-        bytes[p] = static_cast<uint8_t>(bytes[p] ^ static_cast<uint8_t>(p >> 9) ^
-                                        tvx::geo::gRegionMaskKey[p & 511]);
+        bytes[p] = static_cast<uint8_t>(bytes[p] ^ static_cast<uint8_t>(p >> 9) ^ tvx::geo::gRegionMaskKey[p & 511]);
 
     const std::string temporary = std::string(argv[2]) + ".tmp";
     std::FILE* out = std::fopen(temporary.c_str(), "wb");

@@ -14,8 +14,7 @@ namespace tvx::tools::testing {
 
 // A fix at (latitude, longitude) degrees x 100, on 20 December 2026 at 10:20 plus
 // `sequence` seconds (UTC fields; the date object is the same in local time).
-inline telemetry::GPS_NMEA_INFO makeFix(uint8_t sequence, char status, float latitude,
-                                        float longitude)
+inline telemetry::GPS_NMEA_INFO makeFix(uint8_t sequence, char status, float latitude, float longitude)
 {
     telemetry::GPS_NMEA_INFO fix;
     fix.sequenceNumber = sequence;

@@ -1,8 +1,8 @@
 #include "CliTestSupport.h"
 
+#include "geo/RegionOffset.h"
 #include "tools/tvx-telemetry/Cli.h"
 #include "tools/tvx-telemetry/TraceCommand.h"
-#include "geo/RegionOffset.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,10 @@ CliRun run(const QStringList& args)
     return result;
 }
 
-QStringList lines(const QString& text) { return text.split('\n', Qt::SkipEmptyParts); }
+QStringList lines(const QString& text)
+{
+    return text.split('\n', Qt::SkipEmptyParts);
+}
 
 TEST(Commands, UnreadableFilesAreReportedAfterTheOthersAreDone)
 {
@@ -59,8 +62,7 @@ TEST(Commands, UnreadableFilesAreReportedAfterTheOthersAreDone)
 
     const QStringList objects = lines(r.out);
     ASSERT_EQ(objects.size(), 5) << "every file gets its object";
-    const char* outcomes[] = {"unreadable", "no-telemetry", "unreadable", "unreadable",
-                              "unreadable"};
+    const char* outcomes[] = {"unreadable", "no-telemetry", "unreadable", "unreadable", "unreadable"};
     for (int i = 0; i < 5; ++i) {
         const QJsonObject object = parseObject(objects[i].toStdString());
         EXPECT_EQ(object["outcome"].toString(), outcomes[i]) << objects[i].toStdString();
@@ -71,10 +73,8 @@ TEST(Commands, UnreadableFilesAreReportedAfterTheOthersAreDone)
     ASSERT_EQ(messages.size(), 4) << r.err.toStdString();
     const QString named[] = {missingMov, missingAvi, folder, missingOther};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(messages[i].startsWith("tvx-telemetry: " + named[i] + ": "))
-            << messages[i].toStdString();
-        EXPECT_GT(messages[i].size(), ("tvx-telemetry: " + named[i] + ": ").size())
-            << "the message gives a reason";
+        EXPECT_TRUE(messages[i].startsWith("tvx-telemetry: " + named[i] + ": ")) << messages[i].toStdString();
+        EXPECT_GT(messages[i].size(), ("tvx-telemetry: " + named[i] + ": ").size()) << "the message gives a reason";
     }
 }
 
@@ -165,22 +165,19 @@ TEST(Offset, ShiftedInsideTheRegionUnchangedOutside)
     EXPECT_NE(dLng, 0.0);
     EXPECT_LT(std::abs(dLat), 15.0 / 3600.0);
     EXPECT_LT(std::abs(dLng), 30.0 / 3600.0);
-    EXPECT_TRUE(shanghai.out.contains(QRegularExpression(
-        R"("latitude":31\.[0-9]{9},"longitude":121\.[0-9]{9}\})")))
+    EXPECT_TRUE(shanghai.out.contains(QRegularExpression(R"("latitude":31\.[0-9]{9},"longitude":121\.[0-9]{9}\})")))
         << shanghai.out.toStdString();
 
     // Taipei does not.
     const CliRun taipei = run({"offset", "25.0330", "121.5654"});
     ASSERT_EQ(taipei.status, 0);
-    EXPECT_EQ(taipei.out,
-              "{\"inRegion\":false,\"shifted\":false,\"latitude\":25.033000000,"
-              "\"longitude\":121.565400000}\n");
+    EXPECT_EQ(taipei.out, "{\"inRegion\":false,\"shifted\":false,\"latitude\":25.033000000,"
+                          "\"longitude\":121.565400000}\n");
 
     // A southern position is outside too, and keeps its sign.
     const CliRun south = run({"offset", "-33.8688", "151.2093"});
-    EXPECT_EQ(south.out,
-              "{\"inRegion\":false,\"shifted\":false,\"latitude\":-33.868800000,"
-              "\"longitude\":151.209300000}\n");
+    EXPECT_EQ(south.out, "{\"inRegion\":false,\"shifted\":false,\"latitude\":-33.868800000,"
+                         "\"longitude\":151.209300000}\n");
 }
 
 // Ten seconds of fixes in Shanghai, moving north-east, with one sample a second.
@@ -196,8 +193,8 @@ telemetry::TelemetryReading drive()
         fix.course = 45.0f;
         reading.fixes.push_back(fix);
     }
-    reading.fixes[5].speedKnots = 120.0f;  // above the gauge's 200 km/h
-    reading.fixes[19].status = 'V';        // the marker refresh of second 4
+    reading.fixes[5].speedKnots = 120.0f; // above the gauge's 200 km/h
+    reading.fixes[19].status = 'V';       // the marker refresh of second 4
     reading.gsensor = telemetry::GSensorList{};
     for (int s = 0; s < 10; ++s) {
         reading.gsensor->push_back({0.015625f * s, -1.0f, 1.0f});
@@ -211,18 +208,16 @@ TEST(Trace, TicksFollowTheCounterAndRefreshTheMarkerEverySecondSecond)
         double t;
         int currentTime;
         int updateCount;
-        int fixIndex;  // -1: none
-        const char* marker;  // "none", "removed", "set"
+        int fixIndex;       // -1: none
+        const char* marker; // "none", "removed", "set"
     };
     const std::vector<Tick> expected = {
-        {0.5, 0, 0, -1, "none"},  {1.0, 0, 1, 0, "none"},  {1.2, 1, 1, 0, "none"},
-        {1.4, 1, 2, 1, "none"},   {1.6, 1, 3, 2, "none"},  {1.8, 1, 4, 3, "none"},
-        {2.0, 2, 1, 5, "none"},   {2.2, 2, 2, 6, "none"},  {2.4, 2, 3, 7, "none"},
-        {2.6, 2, 4, 8, "none"},   {2.8, 2, 0, 9, "set"},   {3.0, 2, 1, 10, "none"},
-        {3.2, 3, 1, 10, "none"},  {3.4, 3, 2, 11, "none"}, {3.6, 3, 3, 12, "none"},
-        {3.8, 3, 4, 13, "none"},  {4.0, 4, 1, 15, "none"}, {4.2, 4, 2, 16, "none"},
-        {4.4, 4, 3, 17, "none"},  {4.6, 4, 4, 18, "none"}, {4.8, 4, 0, 19, "removed"},
-        {10.2, 4, 1, 45, "none"},   {11.2, 11, 0, -1, "none"},  // past the telemetry
+        {0.5, 0, 0, -1, "none"},    {1.0, 0, 1, 0, "none"},   {1.2, 1, 1, 0, "none"},    {1.4, 1, 2, 1, "none"},
+        {1.6, 1, 3, 2, "none"},     {1.8, 1, 4, 3, "none"},   {2.0, 2, 1, 5, "none"},    {2.2, 2, 2, 6, "none"},
+        {2.4, 2, 3, 7, "none"},     {2.6, 2, 4, 8, "none"},   {2.8, 2, 0, 9, "set"},     {3.0, 2, 1, 10, "none"},
+        {3.2, 3, 1, 10, "none"},    {3.4, 3, 2, 11, "none"},  {3.6, 3, 3, 12, "none"},   {3.8, 3, 4, 13, "none"},
+        {4.0, 4, 1, 15, "none"},    {4.2, 4, 2, 16, "none"},  {4.4, 4, 3, 17, "none"},   {4.6, 4, 4, 18, "none"},
+        {4.8, 4, 0, 19, "removed"}, {10.2, 4, 1, 45, "none"}, {11.2, 11, 0, -1, "none"}, // past the telemetry
         {11.4, 11, 0, -1, "none"},
     };
     std::vector<double> times;
@@ -273,8 +268,8 @@ TEST(Trace, TicksFollowTheCounterAndRefreshTheMarkerEverySecondSecond)
     // The 'V' fix at 4.8 leaves the position and speed displays as 4.6 set them.
     const QJsonObject valid = parseObject(traced[19]);
     const QJsonObject invalid = parseObject(traced[20]);
-    for (const char* held : {"lblLatitudeSec", "lblLongitudeSec", "lblSpeed", "speedView",
-                             "imgCompassMove", "lblNSIndex"}) {
+    for (const char* held :
+         {"lblLatitudeSec", "lblLongitudeSec", "lblSpeed", "speedView", "imgCompassMove", "lblNSIndex"}) {
         EXPECT_EQ(invalid[held], valid[held]) << held;
     }
     EXPECT_EQ(invalid["gsXAxis"].toString(), "0.05");
@@ -300,9 +295,8 @@ TEST(Trace, DisplaysStartFromTheResetAndHoldTheirLastValue)
     EXPECT_EQ(before["lblSpeed"].toString(), "---");
     EXPECT_EQ(before["gsZAxis"].toString(), "-----");
     EXPECT_EQ(before["speedView"].toDouble(-1), 0.0);
-    for (const char* never : {"lblNSIndex", "lblEWIndex", "imgCompassMove", "imgLeftArrow",
-                              "imgRightArrow", "imgAcceleratingArrow", "imgDecceleratingArrow",
-                              "plotCursor"}) {
+    for (const char* never : {"lblNSIndex", "lblEWIndex", "imgCompassMove", "imgLeftArrow", "imgRightArrow",
+                              "imgAcceleratingArrow", "imgDecceleratingArrow", "plotCursor"}) {
         EXPECT_TRUE(before[never].isNull()) << never;
     }
 
@@ -311,7 +305,7 @@ TEST(Trace, DisplaysStartFromTheResetAndHoldTheirLastValue)
     EXPECT_EQ(first["lblEWIndex"].toString(), "E");
     EXPECT_EQ(first["lblLatitudeHour"].toString(), "31");
     EXPECT_EQ(first["lblLongitudeHour"].toString(), "121");
-    EXPECT_EQ(first["lblSpeed"].toString(), "55");  // floor(30 x 1.852)
+    EXPECT_EQ(first["lblSpeed"].toString(), "55"); // floor(30 x 1.852)
     EXPECT_EQ(first["speedView"].toDouble(), 55.0);
     EXPECT_EQ(first["imgCompassMove"].toDouble(), 45.0);
     EXPECT_EQ(first["gsXAxis"].toString(), "0.00");
@@ -325,7 +319,6 @@ TEST(Trace, DisplaysStartFromTheResetAndHoldTheirLastValue)
     EXPECT_EQ(fast["gsXAxis"].toString(), "0.02");
     EXPECT_EQ(fast["plotCursor"].toInt(), 2);
     EXPECT_EQ(fast["imgLeftArrow"].toString(), "car_left.png") << "driving straight: idle";
-
 }
 
 TEST(Trace, UnreadableFileEndsWithStatusOne)

@@ -29,8 +29,7 @@ ProgramRun runProgram(const QString& program, const QStringList& args)
     process.start(program, args);
     ProgramRun result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << program.toStdString() << " did not finish: "
-                      << process.errorString().toStdString();
+        ADD_FAILURE() << program.toStdString() << " did not finish: " << process.errorString().toStdString();
         return result;
     }
     result.status = process.exitCode();
@@ -105,8 +104,7 @@ TEST(FixtureTrace, DemoDriveMatchesItsGoldenTrace)
     }
     for (const char* name : {"demo.MOV", "demo.AVI"}) {
         SCOPED_TRACE(name);
-        const ProgramRun r = telemetry({"trace", "--duration", "60", "--times", ticks.join(','),
-                                        fixture(name)});
+        const ProgramRun r = telemetry({"trace", "--duration", "60", "--times", ticks.join(','), fixture(name)});
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
         QFile golden(QStringLiteral(TVX_GOLDEN_DIR "/") + name + ".trace.jsonl");
         ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
@@ -131,8 +129,7 @@ TEST(FixtureExport, UnreadableFileGivesStatusOneAfterTheOthers)
     EXPECT_EQ(objects[1]["fixes"].toArray().size(), 50);
     const QList<QByteArray> messages = r.err.trimmed().split('\n');
     ASSERT_EQ(messages.size(), 1) << r.err.toStdString();
-    EXPECT_TRUE(messages[0].startsWith(("tvx-telemetry: " + missing + ": ").toUtf8()))
-        << r.err.toStdString();
+    EXPECT_TRUE(messages[0].startsWith(("tvx-telemetry: " + missing + ": ").toUtf8())) << r.err.toStdString();
 }
 
 TEST(FixtureExport, OutputThatCannotBeWrittenIsAnError)
@@ -166,8 +163,7 @@ TEST(FixtureExport, NumbersKeepTheirDecimalPointInACommaLocale)
     QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
     plain.insert("LC_ALL", "C");
 
-    const auto output = [](const QString& program, const QStringList& args,
-                           const QProcessEnvironment& environment) {
+    const auto output = [](const QString& program, const QStringList& args, const QProcessEnvironment& environment) {
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(program, args);
@@ -219,8 +215,8 @@ TEST_P(GdalLoads, TheExportOfThreeFiles)
         GTEST_SKIP() << "ogrinfo is not installed (Debian package gdal-bin): GDAL check skipped";
     }
     const QString format = GetParam();
-    const ProgramRun r = telemetry({"--format", format, fixture("demo.MOV"), fixture("drive10.AVI"),
-                                    fixture("no-fix.MOV")});
+    const ProgramRun r =
+        telemetry({"--format", format, fixture("demo.MOV"), fixture("drive10.AVI"), fixture("no-fix.MOV")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
 
     QTemporaryDir dir;
@@ -269,8 +265,7 @@ TEST(FixtureExport, TracksKeepTheRecordedPositionsTheRouteIsShifted)
     EXPECT_EQ(point.captured(2).toFloat(), longitude);
 
     const ProgramRun geojson = telemetry({"--format", "geojson", fixture("china.MOV")});
-    const QJsonArray line = QJsonDocument::fromJson(geojson.out)["features"][0]["geometry"]["coordinates"]
-                                .toArray();
+    const QJsonArray line = QJsonDocument::fromJson(geojson.out)["features"][0]["geometry"]["coordinates"].toArray();
     ASSERT_FALSE(line.isEmpty());
     EXPECT_EQ(static_cast<float>(line[0][0].toDouble()), longitude);
     EXPECT_EQ(static_cast<float>(line[0][1].toDouble()), latitude);
@@ -288,18 +283,16 @@ TEST(FixtureTrace, AlternatingCountsAndTheMarkerEverySecondSecond)
 {
     struct Movie {
         const char* name;
-        bool shifted;  // inside the offset region
+        bool shifted; // inside the offset region
     };
-    for (const Movie movie : {Movie{"drive10.MOV", false}, Movie{"china.MOV", true},
-                              Movie{"drive10.AVI", false}}) {
+    for (const Movie movie : {Movie{"drive10.MOV", false}, Movie{"china.MOV", true}, Movie{"drive10.AVI", false}}) {
         SCOPED_TRACE(movie.name);
         const ProgramRun json = telemetry({fixture(movie.name)});
         const QJsonArray fixes = jsonLines(json.out).value(0)["fixes"].toArray();
         ASSERT_EQ(fixes.size(), 50);
 
         const ProgramRun r = telemetry({"trace", "--duration", "10.4", "--times",
-                                        "0.5,1,1.2,1.4,1.6,1.8,2,2.2,2.4,2.6,2.8,3,3.2",
-                                        fixture(movie.name)});
+                                        "0.5,1,1.2,1.4,1.6,1.8,2,2.2,2.4,2.6,2.8,3,3.2", fixture(movie.name)});
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
         const QList<QJsonObject> ticks = jsonLines(r.out);
         ASSERT_EQ(ticks.size(), 13);
@@ -313,8 +306,8 @@ TEST(FixtureTrace, AlternatingCountsAndTheMarkerEverySecondSecond)
             EXPECT_EQ(tick["marker"].isNull(), i != 10) << i;
             if (fixIndex[i] >= 0) {
                 const QJsonObject fix = fixes[fixIndex[i]].toObject();
-                const int kmh = static_cast<int>(std::floor(
-                    static_cast<double>(static_cast<float>(fix["speedKnots"].toDouble())) * 1.852));
+                const int kmh = static_cast<int>(
+                    std::floor(static_cast<double>(static_cast<float>(fix["speedKnots"].toDouble())) * 1.852));
                 EXPECT_EQ(tick["lblSpeed"].toString(), QString::number(std::min(kmh, 200))) << i;
             }
         }

@@ -1,5 +1,5 @@
-#include "CliTestSupport.h"
 #include "../support/RowName.h"
+#include "CliTestSupport.h"
 
 #include "map/MapScripts.h"
 
@@ -38,16 +38,14 @@ TEST_P(FloatText, IsShortestAndReadsBackAsTheSameFloat)
     const FloatCase c = GetParam();
     const std::string text = floatText(c.value);
     EXPECT_EQ(text, c.shortest);
-    EXPECT_EQ(std::bit_cast<uint32_t>(std::strtof(text.c_str(), nullptr)),
-              std::bit_cast<uint32_t>(c.value))
-        << text;
+    EXPECT_EQ(std::bit_cast<uint32_t>(std::strtof(text.c_str(), nullptr)), std::bit_cast<uint32_t>(c.value)) << text;
 
     // Through a JSON parser (which reads doubles) and back to float: the same bits.
     telemetry::GPS_NMEA_INFO fix;
     fix.latitude = c.value;
     fix.course = c.value;
     const QJsonObject object = parseObject(fixJson(fix));
-    if (!(c.value == 0.0f && std::signbit(c.value))) {  // Qt's parser reads "-0" as the integer 0
+    if (!(c.value == 0.0f && std::signbit(c.value))) { // Qt's parser reads "-0" as the integer 0
         EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(object["latitude"].toDouble())),
                   std::bit_cast<uint32_t>(c.value));
     }
@@ -55,31 +53,28 @@ TEST_P(FloatText, IsShortestAndReadsBackAsTheSameFloat)
     // The fixed form (GPX, GeoJSON) reads back the same, without an exponent.
     const std::string fixed = floatFixedText(c.value);
     EXPECT_EQ(fixed.find_first_of("eE"), std::string::npos) << fixed;
-    EXPECT_EQ(std::bit_cast<uint32_t>(std::strtof(fixed.c_str(), nullptr)),
-              std::bit_cast<uint32_t>(c.value))
-        << fixed;
+    EXPECT_EQ(std::bit_cast<uint32_t>(std::strtof(fixed.c_str(), nullptr)), std::bit_cast<uint32_t>(c.value)) << fixed;
     // GDAL, like most readers, parses a double and narrows it.
     EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(std::strtod(fixed.c_str(), nullptr))),
               std::bit_cast<uint32_t>(c.value))
         << fixed;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, FloatText,
-    ::testing::Values(FloatCase{0.1f, "0.1"},              // %.9g would give 0.100000001
-                      FloatCase{2503.125f, "2503.125"},
-                      FloatCase{-0.00001f, "-1e-05"},       // stored latitude -1
-                      FloatCase{655.35f, "655.35"},          // largest course
-                      FloatCase{12130.5f, "12130.5"},
-                      FloatCase{0.0f, "0"},
-                      FloatCase{-0.0f, "-0"},
-                      FloatCase{1.0e-40f, "1e-40"},          // subnormal
-                      FloatCase{std::numeric_limits<float>::max(), "3.4028235e+38"},
-                      FloatCase{std::nextafter(25.0375f, 30.0f), "25.037502"},
-                      // Its shortest digits, 7.038531e-26, parsed as a double, narrow to
-                      // the float below: the only positive float where that happens.
-                      FloatCase{std::bit_cast<float>(363742205u), "7.038530691851209e-26"}),
-    [](const ::testing::TestParamInfo<FloatCase>& info) { return tvx::testing::rowName(info.param.shortest); });
+INSTANTIATE_TEST_SUITE_P(Values, FloatText,
+                         ::testing::Values(FloatCase{0.1f, "0.1"}, // %.9g would give 0.100000001
+                                           FloatCase{2503.125f, "2503.125"},
+                                           FloatCase{-0.00001f, "-1e-05"}, // stored latitude -1
+                                           FloatCase{655.35f, "655.35"},   // largest course
+                                           FloatCase{12130.5f, "12130.5"}, FloatCase{0.0f, "0"}, FloatCase{-0.0f, "-0"},
+                                           FloatCase{1.0e-40f, "1e-40"}, // subnormal
+                                           FloatCase{std::numeric_limits<float>::max(), "3.4028235e+38"},
+                                           FloatCase{std::nextafter(25.0375f, 30.0f), "25.037502"},
+                                           // Its shortest digits, 7.038531e-26, parsed as a double, narrow to
+                                           // the float below: the only positive float where that happens.
+                                           FloatCase{std::bit_cast<float>(363742205u), "7.038530691851209e-26"}),
+                         [](const ::testing::TestParamInfo<FloatCase>& info) {
+                             return tvx::testing::rowName(info.param.shortest);
+                         });
 
 TEST(FixJson, EveryFieldUnderItsOwnName)
 {
@@ -117,8 +112,8 @@ TEST(FixJson, DateTimeIsNullWhenTheFieldsMakeNoDate)
 
 TEST(ReadingJson, MapCallsByTheirNamesWithThePause)
 {
-    FileReading fileReading = movReading("trip \"one\".MOV", {makeFix(1, 'A', 2503.75f, 12130.5f),
-                                                               makeFix(2, 'A', 2503.8f, 12130.5f)});
+    FileReading fileReading =
+        movReading("trip \"one\".MOV", {makeFix(1, 'A', 2503.75f, 12130.5f), makeFix(2, 'A', 2503.8f, 12130.5f)});
     fileReading.reading.gsensor = telemetry::GSensorList{{0.015625f, -1.96875f, 2.0f}};
     fileReading.reading.plotRecordCount = 1;
     const QJsonObject object = parseObject(readingJson(fileReading));
@@ -198,8 +193,8 @@ std::vector<std::vector<GpxPoint>> gpxTracks(const std::string& gpx)
         if (xml.name() == QLatin1String("trk")) {
             tracks.emplace_back();
         } else if (xml.name() == QLatin1String("trkpt")) {
-            tracks.back().push_back({xml.attributes().value("lat").toString(),
-                                     xml.attributes().value("lon").toString(), {}, {}});
+            tracks.back().push_back(
+                {xml.attributes().value("lat").toString(), xml.attributes().value("lon").toString(), {}, {}});
         } else if (xml.name() == QLatin1String("time")) {
             tracks.back().back().time = xml.readElementText();
         } else if (xml.name() == QLatin1String("speedKnots")) {
@@ -218,10 +213,8 @@ TEST(Gpx, ValidFixesOnlyWithUtcTimesFromTheFields)
     noDate.dateTime = QDateTime();
     const telemetry::GPS_NMEA_INFO first = makeFix(1, 'A', 2503.75f, 12130.5f);
     const FileReadings readings = {
-        movReading("a.MOV",
-                   {makeFix(0, 'V', 0.0f, 0.0f), first, first /* repeat of a stale fix */,
-                    makeFix(2, 'V', 2503.77f, 12130.7f), makeFix(3, 'A', -3380.0f, -7000.0f),
-                    noDate}),
+        movReading("a.MOV", {makeFix(0, 'V', 0.0f, 0.0f), first, first /* repeat of a stale fix */,
+                             makeFix(2, 'V', 2503.77f, 12130.7f), makeFix(3, 'A', -3380.0f, -7000.0f), noDate}),
         movReading("<b&c>.avi", {}),
     };
     const std::string gpx = gpxDocument(readings);
@@ -244,15 +237,14 @@ TEST(Gpx, PositionsStayWithinTheSchemaRanges)
     // GPX 1.1: -90 <= lat <= 90, -180 <= lon < 180. A fix on the antimeridian is the
     // same meridian as -180; a position off the globe has no point at all.
     struct Case {
-        float latitude, longitude;  // degrees x 100, as recorded
-        const char* lat;            // nullptr: no point
+        float latitude, longitude; // degrees x 100, as recorded
+        const char* lat;           // nullptr: no point
         const char* lon;
     };
     for (const Case c : {Case{-1700.0f, 18000.0f, "-17", "-180"}, Case{-1700.0f, -18000.0f, "-17", "-180"},
                          Case{9000.0f, 17999.0f, "90", "179.99"}, Case{-9000.0f, 0.0f, "-90", "0"},
                          Case{9001.0f, 0.0f, nullptr, nullptr}, Case{0.0f, 18001.0f, nullptr, nullptr}}) {
-        const auto tracks =
-            gpxTracks(gpxDocument({movReading("a.MOV", {makeFix(1, 'A', c.latitude, c.longitude)})}));
+        const auto tracks = gpxTracks(gpxDocument({movReading("a.MOV", {makeFix(1, 'A', c.latitude, c.longitude)})}));
         ASSERT_EQ(tracks.size(), 1u);
         if (c.lat == nullptr) {
             EXPECT_TRUE(tracks[0].empty()) << c.latitude << " " << c.longitude;
@@ -275,15 +267,13 @@ TEST(UtcTimestamp, OnlyCalendarDates)
 {
     struct Case {
         unsigned y, mo, d, h, mi, s;
-        const char* expected;  // nullptr: no time
+        const char* expected; // nullptr: no time
     };
-    for (const Case c : {Case{2026, 12, 20, 10, 20, 30, "2026-12-20T10:20:30Z"},
-                         Case{2024, 2, 29, 0, 0, 0, "2024-02-29T00:00:00Z"},
-                         Case{2023, 2, 29, 0, 0, 0, nullptr}, Case{2026, 0, 1, 0, 0, 0, nullptr},
-                         Case{2026, 1, 0, 0, 0, 0, nullptr}, Case{2026, 1, 1, 24, 0, 0, nullptr},
-                         Case{2026, 1, 1, 0, 60, 0, nullptr}, Case{2026, 1, 1, 0, 0, 63, nullptr},
-                         Case{0, 1, 1, 0, 0, 0, nullptr}, Case{4095, 12, 31, 23, 59, 59,
-                                                                 "4095-12-31T23:59:59Z"}}) {
+    for (const Case c :
+         {Case{2026, 12, 20, 10, 20, 30, "2026-12-20T10:20:30Z"}, Case{2024, 2, 29, 0, 0, 0, "2024-02-29T00:00:00Z"},
+          Case{2023, 2, 29, 0, 0, 0, nullptr}, Case{2026, 0, 1, 0, 0, 0, nullptr}, Case{2026, 1, 0, 0, 0, 0, nullptr},
+          Case{2026, 1, 1, 24, 0, 0, nullptr}, Case{2026, 1, 1, 0, 60, 0, nullptr}, Case{2026, 1, 1, 0, 0, 63, nullptr},
+          Case{0, 1, 1, 0, 0, 0, nullptr}, Case{4095, 12, 31, 23, 59, 59, "4095-12-31T23:59:59Z"}}) {
         const auto text = utcTimestamp(c.y, c.mo, c.d, c.h, c.mi, c.s);
         if (c.expected == nullptr) {
             EXPECT_FALSE(text) << *text;
@@ -325,16 +315,14 @@ TEST(Csv, OneRowPerFixWithTheFileName)
         movReading("a,b \"c\".MOV", {makeFix(1, 'A', 2503.75f, 12130.5f), makeFix(2, 'V', 0.1f, 0.0f)}),
     };
     const std::string header = csvHeader();
-    EXPECT_EQ(header,
-              "file,index,sequenceNumber,hour,minute,second,status,latitude,nsIndex,longitude,"
-              "ewIndex,speedKnots,course,year,month,day,dateTime\n");
+    EXPECT_EQ(header, "file,index,sequenceNumber,hour,minute,second,status,latitude,nsIndex,longitude,"
+                      "ewIndex,speedKnots,course,year,month,day,dateTime\n");
     telemetry::GpsInfoList fixes = readings[0].reading.fixes;
     fixes[1].dateTime = QDateTime();
     const std::string rows = csvRows(movReading(readings[0].file, fixes));
-    EXPECT_EQ(rows,
-              "\"a,b \"\"c\"\".MOV\",0,1,10,20,1,A,2503.75,N,12130.5,E,20.5,90.25,2026,12,20,"
-              "2026-12-20T10:20:01\n"
-              "\"a,b \"\"c\"\".MOV\",1,2,10,20,2,V,0.1,N,0,E,20.5,90.25,2026,12,20,\n");
+    EXPECT_EQ(rows, "\"a,b \"\"c\"\".MOV\",0,1,10,20,1,A,2503.75,N,12130.5,E,20.5,90.25,2026,12,20,"
+                    "2026-12-20T10:20:01\n"
+                    "\"a,b \"\"c\"\".MOV\",1,2,10,20,2,V,0.1,N,0,E,20.5,90.25,2026,12,20,\n");
 }
 
 TEST(ParseNumber, AcceptsPlainDecimalsOnly)
@@ -343,10 +331,9 @@ TEST(ParseNumber, AcceptsPlainDecimalsOnly)
         const char* text;
         std::optional<double> value;
     };
-    for (const Case c : {Case{"31.2304", 31.2304}, Case{"-33.9", -33.9}, Case{"+121", 121.0},
-                         Case{"1e2", 100.0}, Case{"31,2", std::nullopt}, Case{"", std::nullopt},
-                         Case{"nan", std::nullopt}, Case{"inf", std::nullopt},
-                         Case{"12abc", std::nullopt}, Case{"+-1", std::nullopt}}) {
+    for (const Case c : {Case{"31.2304", 31.2304}, Case{"-33.9", -33.9}, Case{"+121", 121.0}, Case{"1e2", 100.0},
+                         Case{"31,2", std::nullopt}, Case{"", std::nullopt}, Case{"nan", std::nullopt},
+                         Case{"inf", std::nullopt}, Case{"12abc", std::nullopt}, Case{"+-1", std::nullopt}}) {
         EXPECT_EQ(parseNumber(QString::fromLatin1(c.text)), c.value) << c.text;
     }
 }

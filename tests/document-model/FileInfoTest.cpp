@@ -17,7 +17,7 @@ QString makeFile(const QTemporaryDir& dir, const QString& name, qint64 size)
     const QString path = dir.filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    EXPECT_TRUE(file.resize(size));  // sparse: quick even for megabytes
+    EXPECT_TRUE(file.resize(size)); // sparse: quick even for megabytes
     return path;
 }
 
@@ -80,7 +80,8 @@ TEST(FileInfo, SizeInKilobytesWithTheLocaleGrouping)
     ASSERT_TRUE(dir.isValid());
     for (const Case& c : cases) {
         const QString path = makeFile(dir, QStringLiteral("f%1").arg(c.bytes), c.bytes);
-        const FileAttributeTexts texts = getAndDisplayFileAttribute(std::optional<QString>(path), QLocale(c.language, c.territory));
+        const FileAttributeTexts texts =
+            getAndDisplayFileAttribute(std::optional<QString>(path), QLocale(c.language, c.territory));
         EXPECT_EQ(texts.fileSize, QString::fromUtf8(c.text)) << c.bytes << " " << c.text;
     }
 }
@@ -101,7 +102,7 @@ TEST(FileInfo, ImmutableFileIsLocked)
     if (!runChattr("+i", path))
         GTEST_SKIP() << "chattr +i is not possible here";
     const QString locked = getAndDisplayFileAttribute(std::optional<QString>(path)).fileLocked;
-    ASSERT_TRUE(runChattr("-i", path));  // before any check, so the directory can be removed
+    ASSERT_TRUE(runChattr("-i", path)); // before any check, so the directory can be removed
     EXPECT_EQ(locked, QStringLiteral("Yes"));
     EXPECT_EQ(getAndDisplayFileAttribute(std::optional<QString>(path)).fileLocked, QStringLiteral("No"));
 }

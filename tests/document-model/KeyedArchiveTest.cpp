@@ -16,10 +16,13 @@ QList<PlaylistItem> itemsOf(const QStringList& urls)
 
 struct RoundTripCase {
     const char* name;
-    QStringList urls;  // an empty string stands for an item without URL
+    QStringList urls; // an empty string stands for an item without URL
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoundTripCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PlaylistRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
@@ -37,18 +40,17 @@ TEST_P(PlaylistRoundTrip, ReadsBackTheSameURLsInOrder)
     EXPECT_EQ(KeyedArchive::archivePlaylist(outcome.items), data);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlaylistRoundTrip,
-    ::testing::Values(
-        RoundTripCase{"Empty", {}},
-        RoundTripCase{"One", {"file:///home/u/a.MOV"}},
-        RoundTripCase{"OrderAndDuplicates",
-                      {"file:///home/u/b.AVI", "file:///home/u/a.MOV", "file:///home/u/b.AVI"}},
-        RoundTripCase{"SpacesAndNonAscii",
-                      {"file:///home/u/drive%201.MOV", QString::fromUtf8("file:///home/u/\xC3\xA9t\xC3\xA9.MOV")}},
-        RoundTripCase{"ItemWithoutURL", {"file:///a.MOV", "", "file:///b.MOV"}},
-        RoundTripCase{"NotAFileURL", {"https://example.org/x.MOV"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PlaylistRoundTrip,
+                         ::testing::Values(RoundTripCase{"Empty", {}}, RoundTripCase{"One", {"file:///home/u/a.MOV"}},
+                                           RoundTripCase{"OrderAndDuplicates",
+                                                         {"file:///home/u/b.AVI", "file:///home/u/a.MOV",
+                                                          "file:///home/u/b.AVI"}},
+                                           RoundTripCase{"SpacesAndNonAscii",
+                                                         {"file:///home/u/drive%201.MOV",
+                                                          QString::fromUtf8("file:///home/u/\xC3\xA9t\xC3\xA9.MOV")}},
+                                           RoundTripCase{"ItemWithoutURL", {"file:///a.MOV", "", "file:///b.MOV"}},
+                                           RoundTripCase{"NotAFileURL", {"https://example.org/x.MOV"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlaylistRoundTrip, ManyItemsNeedWiderReferences)
 {
@@ -72,7 +74,8 @@ QList<PlaylistItem> numberedItems(int count, int nameLength = 0)
 {
     QList<PlaylistItem> items;
     for (int i = 0; i < count; ++i)
-        items.append(PlaylistItem(QUrl(QStringLiteral("file:///media/sd/%1%2.MOV").arg(QString(nameLength, 'n')).arg(i))));
+        items.append(
+            PlaylistItem(QUrl(QStringLiteral("file:///media/sd/%1%2.MOV").arg(QString(nameLength, 'n')).arg(i))));
     return items;
 }
 
@@ -113,15 +116,18 @@ TEST(PlaylistLimits, WhatTheWriterWritesTheReaderReads)
         const PlaylistArchiveOutcome readLonger =
             KeyedArchive::unarchivePlaylist(KeyedArchive::archivePlaylist(longer), {limits.maxItems, 2 * size});
         EXPECT_FALSE(readLonger.ok);
-        EXPECT_EQ(readLonger.errorDescription, QStringLiteral("The file holds %1 movies, more than the %2 a playlist may hold.")
-                                                   .arg(longer.size())
-                                                   .arg(c.items.size()));
+        EXPECT_EQ(readLonger.errorDescription,
+                  QStringLiteral("The file holds %1 movies, more than the %2 a playlist may hold.")
+                      .arg(longer.size())
+                      .arg(c.items.size()));
 
         const KeyedArchive::ArchiveLimits smaller{c.items.size(), size - 1};
         const KeyedArchive::PlaylistWriteOutcome tooBig = KeyedArchive::archivePlaylistForFile(c.items, smaller);
         EXPECT_FALSE(tooBig.ok);
         EXPECT_EQ(tooBig.errorDescription,
-                  QStringLiteral("Its file would take %1 bytes, more than the %2 a playlist may take").arg(size).arg(size - 1));
+                  QStringLiteral("Its file would take %1 bytes, more than the %2 a playlist may take")
+                      .arg(size)
+                      .arg(size - 1));
         EXPECT_FALSE(KeyedArchive::unarchivePlaylist(written.data, smaller).ok);
     }
 }
@@ -135,7 +141,8 @@ TEST(PlaylistLimits, TheRealLimitsHoldTheLongestPlaylistAndEveryOneTheOldReaderR
     QList<PlaylistItem> items;
     items.reserve(KeyedArchive::kMaxPlaylistItems + 1);
     for (int i = 0; i < KeyedArchive::kMaxPlaylistItems; ++i)
-        items.append(PlaylistItem(QUrl(QStringLiteral("file:///media/sd/DCIM/Movie/2026_0101_120000_%1_F.MOV").arg(i))));
+        items.append(
+            PlaylistItem(QUrl(QStringLiteral("file:///media/sd/DCIM/Movie/2026_0101_120000_%1_F.MOV").arg(i))));
     const KeyedArchive::PlaylistWriteOutcome written = KeyedArchive::archivePlaylistForFile(items);
     ASSERT_TRUE(written.ok) << written.errorDescription.toStdString();
     const PlaylistArchiveOutcome read = KeyedArchive::unarchivePlaylist(written.data);
@@ -158,7 +165,8 @@ TEST(PlaylistItemArchive, SingleItemRootRoundTrips)
     ASSERT_TRUE(either.ok);
     EXPECT_EQ(either.items, QList<PlaylistItem>{item});
 
-    const PlaylistItemArchiveOutcome none = KeyedArchive::unarchivePlaylistItem(KeyedArchive::archivePlaylistItem(PlaylistItem()));
+    const PlaylistItemArchiveOutcome none =
+        KeyedArchive::unarchivePlaylistItem(KeyedArchive::archivePlaylistItem(PlaylistItem()));
     ASSERT_TRUE(none.ok);
     EXPECT_FALSE(none.item.hasURL());
 }

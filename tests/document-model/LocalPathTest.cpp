@@ -1,7 +1,7 @@
 // File names as bytes: a name that is not valid UTF-8 goes into a file URL and comes back out
 // as the same bytes, and every other name as QUrl::fromLocalFile and toLocalFile have it.
-#include "document/FileInfo.h"
 #include "document/LocalPath.h"
+#include "document/FileInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,14 +20,16 @@ TEST(LocalPath, NamesGoIntoURLsAndComeBackAsTheirBytes)
 {
     const struct {
         QByteArray path;
-        const char* url;  // null: as QUrl::fromLocalFile writes it
+        const char* url; // null: as QUrl::fromLocalFile writes it
     } cases[] = {
         {"/media/sd/A.MOV", nullptr},
         {"/media/sd/drive 1.MOV", nullptr},
         {"/media/sd/100%.MOV", nullptr},
-        {"/media/sd/S\xC3\xBC" "d.MOV", nullptr},
+        {"/media/sd/S\xC3\xBC"
+         "d.MOV",
+         nullptr},
         {"/media/sd/bad\xFF\xFE.MOV", "file:///media/sd/bad%FF%FE.MOV"},
-        {"/media/\xE9t\xE9/a.MOV", "file:///media/%E9t%E9/a.MOV"},  // a Latin-1 folder name
+        {"/media/\xE9t\xE9/a.MOV", "file:///media/%E9t%E9/a.MOV"}, // a Latin-1 folder name
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

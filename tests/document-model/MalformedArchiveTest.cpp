@@ -68,10 +68,13 @@ struct RawPlist {
 QByteArray ascii(const char* text)
 {
     const QByteArray bytes(text);
-    return QByteArray(1, static_cast<char>(0x50 | bytes.size())) + bytes;  // short strings only
+    return QByteArray(1, static_cast<char>(0x50 | bytes.size())) + bytes; // short strings only
 }
 
-QByteArray marker(unsigned char m) { return QByteArray(1, static_cast<char>(m)); }
+QByteArray marker(unsigned char m)
+{
+    return QByteArray(1, static_cast<char>(m));
+}
 
 // { "a": [] } : a well-formed plist that is not an archive, the base of the trailer cases.
 RawPlist smallDict()
@@ -119,7 +122,10 @@ struct RawCase {
     std::function<RawPlist()> make;
 };
 
-void PrintTo(const RawCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RawCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MalformedBinaryPlist : public ::testing::TestWithParam<RawCase> {};
 
@@ -151,8 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
         RawCase{"OffsetSizeThree", [] { return withTrailer([](QByteArray& t) { t[6] = 3; }); }},
         RawCase{"RefSizeNine", [] { return withTrailer([](QByteArray& t) { t[7] = 9; }); }},
         RawCase{"NoObjects", [] { return withTrailer([](QByteArray& t) { t.replace(8, 8, bigEndian(0, 8)); }); }},
-        RawCase{"HugeObjectCount",
-                [] { return withTrailer([](QByteArray& t) { t.replace(8, 8, bigEndian(0x4000000000000000ull, 8)); }); }},
+        RawCase{
+            "HugeObjectCount",
+            [] { return withTrailer([](QByteArray& t) { t.replace(8, 8, bigEndian(0x4000000000000000ull, 8)); }); }},
         RawCase{"ObjectCountBeyondTable",
                 [] { return withTrailer([](QByteArray& t) { t.replace(8, 8, bigEndian(4, 8)); }); }},
         RawCase{"TopObjectOutOfRange",
@@ -175,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                     return raw;
                 }},
         // object counts and lengths
-        RawCase{"HugeArrayCount", [] { return withObject(marker(0xAF) + marker(0x13) + bigEndian(0x7FFFFFFFFFFFFFFFull, 8)); }},
+        RawCase{"HugeArrayCount",
+                [] { return withObject(marker(0xAF) + marker(0x13) + bigEndian(0x7FFFFFFFFFFFFFFFull, 8)); }},
         RawCase{"HugeDictCount", [] { return withObject(marker(0xDF) + marker(0x12) + bigEndian(0xFFFFFFF0ull, 4)); }},
         RawCase{"HugeStringLength", [] { return withObject(marker(0x5F) + marker(0x13) + bigEndian(1ull << 40, 8)); }},
         RawCase{"HugeUtf16Length", [] { return withObject(marker(0x6F) + marker(0x13) + bigEndian(1ull << 62, 8)); }},
@@ -213,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                     raw.objects.push_back(marker(0xA0));
                     return raw;
                 }},
-        RawCase{"NestedTooDeep", [] {
+        RawCase{"NestedTooDeep",
+                [] {
                     RawPlist raw;
                     raw.objects = {marker(0xD1) + marker(1) + marker(2), ascii("a")};
                     for (int level = 0; level < 100; ++level)
@@ -225,8 +234,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- well-formed plists that are not playlist archives, built with libplist ---
 
-plist_t str(const char* s) { return plist_new_string(s); }
-plist_t uid(std::uint64_t v) { return plist_new_uid(v); }
+plist_t str(const char* s)
+{
+    return plist_new_string(s);
+}
+plist_t uid(std::uint64_t v)
+{
+    return plist_new_uid(v);
+}
 
 plist_t dict(std::initializer_list<std::pair<const char*, plist_t>> entries)
 {
@@ -268,8 +283,14 @@ QByteArray archive(std::uint64_t root, std::initializer_list<plist_t> objects, c
                           {"$objects", list}}));
 }
 
-plist_t playlistOf(std::initializer_list<plist_t> uids) { return dict({{"NS.objects", array(uids)}, {"$class", uid(1)}}); }
-plist_t itemWithURL(std::uint64_t u) { return dict({{"URL", uid(u)}, {"$class", uid(2)}}); }
+plist_t playlistOf(std::initializer_list<plist_t> uids)
+{
+    return dict({{"NS.objects", array(uids)}, {"$class", uid(1)}});
+}
+plist_t itemWithURL(std::uint64_t u)
+{
+    return dict({{"URL", uid(u)}, {"$class", uid(2)}});
+}
 plist_t url(std::uint64_t base, const char* relative)
 {
     return dict({{"NS.base", uid(base)}, {"NS.relative", str(relative)}, {"$class", uid(3)}});
@@ -280,7 +301,10 @@ struct ArchiveCase {
     std::function<QByteArray()> make;
 };
 
-void PrintTo(const ArchiveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ArchiveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ForeignArchive : public ::testing::TestWithParam<ArchiveCase> {};
 
@@ -291,34 +315,54 @@ TEST_P(ForeignArchive, IsRejected)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ForeignArchive,
-    ::testing::Values(
-        ArchiveCase{"OtherArchiver", [] { return archive(4, {playlistOf({})}, "NSArchiver"); }},
-        ArchiveCase{"TopIsAnArray", [] { return toBinary(array({str("$null")})); }},
-        ArchiveCase{"RootNotAnArray", [] { return archive(4, {str("a string")}); }},
-        ArchiveCase{"RootOfAnotherClass", [] { return archive(4, {dict({{"$class", uid(3)}})}); }},
-        ArchiveCase{"RootUIDOutOfRange", [] { return archive(99, {playlistOf({})}); }},
-        ArchiveCase{"ItemUIDOutOfRange", [] { return archive(4, {playlistOf({uid(99)})}); }},
-        ArchiveCase{"ClassUIDOutOfRange", [] { return archive(4, {dict({{"NS.objects", array({})}, {"$class", uid(77)}})}); }},
-        ArchiveCase{"ItemOfAnotherClass", [] { return archive(4, {playlistOf({uid(5)}), dict({{"$class", uid(3)}})}); }},
-        ArchiveCase{"ArrayEntryNotAUID", [] { return archive(4, {playlistOf({str("file:///a.MOV")})}); }},
-        ArchiveCase{"URLNotAnNSURL", [] { return archive(4, {playlistOf({uid(5)}), itemWithURL(4)}); }},
-        ArchiveCase{"URLUIDOutOfRange", [] { return archive(4, {playlistOf({uid(5)}), itemWithURL(1000)}); }},
-        ArchiveCase{"BaseIsItself", [] { return archive(4, {playlistOf({uid(5)}), itemWithURL(6), url(6, "a.MOV")}); }},
-        ArchiveCase{"BaseCycle",
-                    [] { return archive(4, {playlistOf({uid(5)}), itemWithURL(6), url(7, "a.MOV"), url(6, "b/")}); }},
-        ArchiveCase{"RelativeMissing",
-                    [] {
-                        return archive(4, {playlistOf({uid(5)}), itemWithURL(6),
-                                           dict({{"NS.base", uid(0)}, {"$class", uid(3)}})});
-                    }}),
+    ::testing::Values(ArchiveCase{"OtherArchiver", [] { return archive(4, {playlistOf({})}, "NSArchiver"); }},
+                      ArchiveCase{"TopIsAnArray", [] { return toBinary(array({str("$null")})); }},
+                      ArchiveCase{"RootNotAnArray", [] { return archive(4, {str("a string")}); }},
+                      ArchiveCase{"RootOfAnotherClass",
+                                  [] {
+                                      return archive(4, {dict({{"$class", uid(3)}})});
+                                  }},
+                      ArchiveCase{"RootUIDOutOfRange", [] { return archive(99, {playlistOf({})}); }},
+                      ArchiveCase{"ItemUIDOutOfRange", [] { return archive(4, {playlistOf({uid(99)})}); }},
+                      ArchiveCase{"ClassUIDOutOfRange",
+                                  [] {
+                                      return archive(4, {dict({{"NS.objects", array({})}, {"$class", uid(77)}})});
+                                  }},
+                      ArchiveCase{"ItemOfAnotherClass",
+                                  [] {
+                                      return archive(4, {playlistOf({uid(5)}), dict({{"$class", uid(3)}})});
+                                  }},
+                      ArchiveCase{"ArrayEntryNotAUID", [] { return archive(4, {playlistOf({str("file:///a.MOV")})}); }},
+                      ArchiveCase{"URLNotAnNSURL",
+                                  [] {
+                                      return archive(4, {playlistOf({uid(5)}), itemWithURL(4)});
+                                  }},
+                      ArchiveCase{"URLUIDOutOfRange",
+                                  [] {
+                                      return archive(4, {playlistOf({uid(5)}), itemWithURL(1000)});
+                                  }},
+                      ArchiveCase{"BaseIsItself",
+                                  [] {
+                                      return archive(4, {playlistOf({uid(5)}), itemWithURL(6), url(6, "a.MOV")});
+                                  }},
+                      ArchiveCase{
+                          "BaseCycle",
+                          [] {
+                              return archive(4, {playlistOf({uid(5)}), itemWithURL(6), url(7, "a.MOV"), url(6, "b/")});
+                          }},
+                      ArchiveCase{"RelativeMissing",
+                                  [] {
+                                      return archive(4, {playlistOf({uid(5)}), itemWithURL(6),
+                                                         dict({{"NS.base", uid(0)}, {"$class", uid(3)}})});
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ForeignArchive, SameShapeWithGoodReferencesIsRead)
 {
     // The fixture that the cases above spoil, to show that each rejection is for its own fault.
-    const PlaylistArchiveOutcome outcome = KeyedArchive::unarchivePlaylist(
-        archive(4, {playlistOf({uid(5), uid(8)}), itemWithURL(6), url(7, "a%20b.MOV"), url(0, "file:///m/"),
-                    dict({{"$class", uid(2)}})}));
+    const PlaylistArchiveOutcome outcome =
+        KeyedArchive::unarchivePlaylist(archive(4, {playlistOf({uid(5), uid(8)}), itemWithURL(6), url(7, "a%20b.MOV"),
+                                                    url(0, "file:///m/"), dict({{"$class", uid(2)}})}));
     ASSERT_TRUE(outcome.ok);
     ASSERT_EQ(outcome.items.size(), 2);
     EXPECT_EQ(outcome.items[0].URL(), QUrl(QStringLiteral("file:///m/a%20b.MOV")));

@@ -2,8 +2,8 @@
 
 #include "document/KeyedArchive.h"
 #include "document/LocalPath.h"
-#include "tools/tvx-telemetry/Cli.h"
 #include "tests/FileSizeLimit.h"
+#include "tools/tvx-telemetry/Cli.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using tvx::tools::runPlaylistCommand;
 using tvx::document::LocalPath::fromUrl;
+using tvx::tools::runPlaylistCommand;
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(PlaylistCommand, WritesAbsoluteFileURLsAndPrintsThemBack)
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     const QString playlist = dir.filePath(QStringLiteral("trip.tvxplaylist"));
     const CommandRun written = run({QStringLiteral("--write"), playlist, QStringLiteral("sub/../drive 1.MOV"),
-                             QStringLiteral("/media/sd/B.AVI"), QStringLiteral("file:///m/C.MOV")});
+                                    QStringLiteral("/media/sd/B.AVI"), QStringLiteral("file:///m/C.MOV")});
     QDir::setCurrent(previous);
     ASSERT_EQ(written.status, 0) << written.err.toStdString();
     EXPECT_TRUE(written.out.isEmpty());
@@ -64,7 +64,9 @@ TEST(PlaylistCommand, FailuresEndWithOneLineAndTheirStatus)
     const QString movie = dir.filePath(QStringLiteral("movie.MOV"));
     QFile file(movie);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\0\0\0\x14" "ftypqt  ", 12);
+    file.write("\0\0\0\x14"
+               "ftypqt  ",
+               12);
     file.close();
 
     struct Case {
@@ -83,7 +85,8 @@ TEST(PlaylistCommand, FailuresEndWithOneLineAndTheirStatus)
         {{zero}, 1, QStringLiteral("tvx-telemetry: %1: Not a regular file").arg(zero)},
         {{fifo}, 1, QStringLiteral("tvx-telemetry: %1: Not a regular file").arg(fifo)},
         {{QStringLiteral("/dev/urandom")}, 1, QStringLiteral("tvx-telemetry: /dev/urandom: Not a regular file")},
-        {{dir.filePath(QStringLiteral("missing"))}, 1,
+        {{dir.filePath(QStringLiteral("missing"))},
+         1,
          QStringLiteral("tvx-telemetry: %1: No such file or directory").arg(dir.filePath(QStringLiteral("missing")))},
         {{QStringLiteral("--write"), dir.filePath(QStringLiteral("no/such/dir/p")), movie}, 1, QString()},
         {{}, 2, QString()},
@@ -113,7 +116,11 @@ TEST(PlaylistCommand, NamesThatAreNotUtf8AreFoundWrittenAndReadAsTheirBytes)
     const QByteArray movie = folder + "/bad\xFF\xFE.MOV";
     const int fd = ::open(movie.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "\0\0\0\x14" "ftypqt  ", 12), 12);  // a movie's first box, no telemetry
+    ASSERT_EQ(::write(fd,
+                      "\0\0\0\x14"
+                      "ftypqt  ",
+                      12),
+              12); // a movie's first box, no telemetry
     ::close(fd);
     const QByteArray playlist = folder + "/list\xE9.tvxplaylist";
 

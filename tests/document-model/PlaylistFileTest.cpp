@@ -20,7 +20,10 @@ namespace {
 
 constexpr qsizetype kLimit = 64 * 1024 * 1024;
 
-QByteArray local(const QString& path) { return QFile::encodeName(path); }
+QByteArray local(const QString& path)
+{
+    return QFile::encodeName(path);
+}
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -72,7 +75,7 @@ TEST(PlaylistFileRead, TheLimitIsCountedWhileReading)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("p.tvxplaylist"));
-    const QByteArray bytes(200 * 1024 + 7, 'x');  // several read chunks
+    const QByteArray bytes(200 * 1024 + 7, 'x'); // several read chunks
     writeBytes(path, bytes);
 
     PlaylistFile::ReadOutcome atLimit = PlaylistFile::read(local(path), bytes.size());
@@ -147,7 +150,7 @@ TEST(PlaylistFileWrite, AShortWriteLeavesTheOldFileAndSaysWhy)
     }
     EXPECT_EQ(why, QStringLiteral("File too large"));
     EXPECT_EQ(contents(path), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
     // The same write, with room for it.
     EXPECT_TRUE(PlaylistFile::write(local(path), bigger).isNull());
     EXPECT_EQ(contents(path), bigger);

@@ -58,7 +58,8 @@ TEST(PlaylistItemPasteboard, OffersPrivateTypeThenPlainTextName)
 
 TEST(PlaylistItemPasteboard, ReadsOnlyThePrivateType)
 {
-    EXPECT_EQ(PlaylistItem::readableTypesForPasteboard(), QStringList{QString::fromLatin1(PlaylistItem::kPasteboardType)});
+    EXPECT_EQ(PlaylistItem::readableTypesForPasteboard(),
+              QStringList{QString::fromLatin1(PlaylistItem::kPasteboardType)});
     EXPECT_EQ(PlaylistItem::readingOptionsForType(QString::fromLatin1(PlaylistItem::kPasteboardType)), 4);
     EXPECT_EQ(PlaylistItem::readingOptionsForType(QStringLiteral("text/plain")), 0);
 

@@ -8,12 +8,11 @@
 namespace tvx::drives {
 namespace {
 
-constexpr qint64 kMorning = 1779004800000;  // 2026-05-17 08:00:00 UTC
+constexpr qint64 kMorning = 1779004800000; // 2026-05-17 08:00:00 UTC
 
 // A clip of `seconds` whose recorder clock says it began at kMorning + startSeconds and
 // whose file time agrees, shifted by fileShiftSeconds (a copy made later).
-ClipSummary clip(const char* name, double startSeconds, double seconds,
-                 double fileShiftSeconds = 0, bool clock = true)
+ClipSummary clip(const char* name, double startSeconds, double seconds, double fileShiftSeconds = 0, bool clock = true)
 {
     ClipSummary c;
     c.path = QString::fromLatin1(name);
@@ -56,12 +55,8 @@ TEST(DriveGrouping, GapsSplitDrivesAndOrderFollowsTheClock)
         {"back to back, given out of order",
          {clip("b", 60, 60), clip("a", 0, 60), clip("c", 120, 60)},
          {{"a", "b", "c"}}},
-        {"a gap of exactly the limit joins",
-         {clip("a", 0, 60), clip("b", 120, 60)},
-         {{"a", "b"}}},
-        {"a gap over the limit splits",
-         {clip("a", 0, 60), clip("b", 121, 60)},
-         {{"a"}, {"b"}}},
+        {"a gap of exactly the limit joins", {clip("a", 0, 60), clip("b", 120, 60)}, {{"a", "b"}}},
+        {"a gap over the limit splits", {clip("a", 0, 60), clip("b", 121, 60)}, {{"a"}, {"b"}}},
         {"a copy with later file times still groups by its clock",
          {clip("a", 0, 60, 5 * 3600), clip("b", 60, 60, 5 * 3600), clip("c", 4000, 60, 5 * 3600)},
          {{"a", "b"}, {"c"}}},
@@ -69,14 +64,17 @@ TEST(DriveGrouping, GapsSplitDrivesAndOrderFollowsTheClock)
          {clip("a", 0, 60), clip("plain", 60, 60, 0, false), clip("c", 120, 60)},
          {{"a", "plain", "c"}}},
         {"a clock of the year 2000 is not believed",
-         {clip("a", 0, 60), [] {
+         {clip("a", 0, 60),
+          [] {
               ClipSummary c = clip("reset", 60, 60);
-              c.clockStartMs = 946684800000;  // 2000-01-01
+              c.clockStartMs = 946684800000; // 2000-01-01
               return c;
-          }(), clip("c", 120, 60)},
+          }(),
+          clip("c", 120, 60)},
          {{"a", "reset", "c"}}},
         {"a clock far from its neighbours' is not believed",
-         {clip("a", 0, 60), clip("b", 60, 60), [] {
+         {clip("a", 0, 60), clip("b", 60, 60),
+          [] {
               ClipSummary c = clip("off", 120, 60);
               *c.clockStartMs += 3LL * 24 * 3600 * 1000;
               return c;
@@ -113,9 +111,9 @@ TEST(DriveGrouping, DriveFiguresAndTimeline)
         double clipSeconds;
     };
     const Where table[] = {
-        {-5, 0, 0}, {0, 0, 0}, {59.9, 0, 59.9}, {60, 1, 0}, {75, 1, 15},
-        {90, 2, 0}, {135, 2, 45}, {500, 2, 45},
-        {std::numeric_limits<double>::quiet_NaN(), 0, 0},
+        {-5, 0, 0},   {0, 0, 0},    {59.9, 0, 59.9},
+        {60, 1, 0},   {75, 1, 15},  {90, 2, 0},
+        {135, 2, 45}, {500, 2, 45}, {std::numeric_limits<double>::quiet_NaN(), 0, 0},
     };
     for (const Where& w : table) {
         SCOPED_TRACE(w.driveSeconds);
@@ -146,13 +144,13 @@ TEST(ClipSummary, DistanceSpeedAndClockFromFixes)
     const QDateTime first(QDate(2026, 5, 17), QTime(8, 0, 1), Qt::UTC);
     for (int i = 0; i < 15; ++i) {
         auto& f = fixes[std::size_t(i)];
-        f.status = i < 5 ? 'V' : 'A';  // no fix in the first second
+        f.status = i < 5 ? 'V' : 'A'; // no fix in the first second
         f.latitude = 3500.0f;
-        f.longitude = 13900.0f + float(i) * 0.0001f * 100.0f;  // 0.0001 degree a step
+        f.longitude = 13900.0f + float(i) * 0.0001f * 100.0f; // 0.0001 degree a step
         f.speedKnots = 20.0f;
         f.dateTime = first.addSecs(i / 5);
     }
-    fixes[9].latitude = 9900.0f;  // off the globe: ignored
+    fixes[9].latitude = 9900.0f; // off the globe: ignored
     const ClipSummary c = summarizeClip({QStringLiteral("x.MOV"), 1, 2}, fixes, true, 3.0);
     EXPECT_EQ(c.state, ClipState::Telemetry);
     EXPECT_EQ(c.validFixCount, 9);

@@ -54,14 +54,14 @@ TEST(DriveReading, ClipsLieEndToEndOnOneTimeline)
     ASSERT_EQ(r.fixes.size(), 35u);
     EXPECT_EQ(r.fixes[0].latitude, 1000);
     EXPECT_EQ(r.fixes[9].latitude, 1009);
-    EXPECT_EQ(r.fixes[10].latitude, 2000);   // the second clip starts at 2 s
+    EXPECT_EQ(r.fixes[10].latitude, 2000); // the second clip starts at 2 s
     EXPECT_EQ(r.fixes[19].latitude, 2009);
-    EXPECT_EQ(r.fixes[29].latitude, 2009);   // its missing second and the plain clip repeat
-    EXPECT_EQ(r.fixes[30].latitude, 3000);   // the last clip starts at 6 s
+    EXPECT_EQ(r.fixes[29].latitude, 2009); // its missing second and the plain clip repeat
+    EXPECT_EQ(r.fixes[30].latitude, 3000); // the last clip starts at 6 s
     ASSERT_TRUE(r.gsensor.has_value());
     ASSERT_EQ(r.gsensor->size(), 7u);
     EXPECT_EQ((*r.gsensor)[1].gsZ, 1000);
-    EXPECT_EQ((*r.gsensor)[5].gsZ, 1000);    // no samples from 2 s to 6 s: the last repeats
+    EXPECT_EQ((*r.gsensor)[5].gsZ, 1000); // no samples from 2 s to 6 s: the last repeats
     EXPECT_EQ((*r.gsensor)[6].gsZ, 3000);
     EXPECT_EQ(r.plotRecordCount, 7);
 

@@ -49,12 +49,11 @@ TEST(FolderScan, FindsEachClipOnceSkippingHiddenFoldersAndLinkLoops)
     const FolderScanResult result = findMovieFiles({cardDir()}, cardSuffixes());
     // The link DCIM/first.MOV is the first clip again and DCIM/Movie/up leads back to the
     // top; the copy in Backup is a file of its own (the grouping finds it out).
-    EXPECT_EQ(relativePaths(result),
-              (QStringList{"Backup/20260517_080000.MOV", "DCIM/Movie/20260517_080000.MOV",
-                           "DCIM/Movie/20260517_080020.MOV", "DCIM/Movie/20260517_080040.AVI",
-                           "DCIM/Movie/20260517_080100.MOV", "DCIM/Movie/20260517_081000.MOV",
-                           "DCIM/Movie/20260517_081020.MOV", "DCIM/Movie/20260517_081040.MOV",
-                           "DCIM/Movie/20260517_090000.MOV", "DCIM/Movie/20260517_090020.MOV"}));
+    EXPECT_EQ(relativePaths(result), (QStringList{"Backup/20260517_080000.MOV", "DCIM/Movie/20260517_080000.MOV",
+                                                  "DCIM/Movie/20260517_080020.MOV", "DCIM/Movie/20260517_080040.AVI",
+                                                  "DCIM/Movie/20260517_080100.MOV", "DCIM/Movie/20260517_081000.MOV",
+                                                  "DCIM/Movie/20260517_081020.MOV", "DCIM/Movie/20260517_081040.MOV",
+                                                  "DCIM/Movie/20260517_090000.MOV", "DCIM/Movie/20260517_090020.MOV"}));
     EXPECT_TRUE(result.problems.empty());
     EXPECT_FALSE(result.cancelled);
     for (const FoundMovie& movie : result.movies) {
@@ -74,7 +73,7 @@ TEST(FolderScan, DepthLimitsSuffixesAndRoots)
     };
     const Case cases[] = {
         {"top only", {cardDir()}, cardSuffixes(), 0, 0},
-        {"one down", {cardDir()}, cardSuffixes(), 1, 2},  // Backup's copy and DCIM/first.MOV's target
+        {"one down", {cardDir()}, cardSuffixes(), 1, 2}, // Backup's copy and DCIM/first.MOV's target
         {"avi only", {cardDir()}, {QStringLiteral("AVI")}, 12, 1},
         {"a file as root", {cardFile("DCIM/Movie/20260517_080000.MOV")}, cardSuffixes(), 12, 1},
         {"the same root twice", {cardDir(), cardDir() + "/DCIM/.."}, cardSuffixes(), 12, 10},

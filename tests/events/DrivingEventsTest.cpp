@@ -13,8 +13,9 @@ constexpr double kG = 9.80665;
 
 // A drive of `seconds` at 5 fixes a second whose speed (m/s) and course (degrees) follow
 // the given functions of time.
-telemetry::GpsInfoList drive(int seconds, const std::function<double(double)>& speed,
-                             const std::function<double(double)>& course = [](double) { return 90.0; })
+telemetry::GpsInfoList drive(
+    int seconds, const std::function<double(double)>& speed,
+    const std::function<double(double)>& course = [](double) { return 90.0; })
 {
     telemetry::GpsInfoList fixes;
     for (int i = 0; i < seconds * 5; ++i) {
@@ -48,11 +49,13 @@ TEST(DrivingEvents, SyntheticDrives)
     auto braking = [](double t) { return t < 10 ? 15.0 : std::max(0.0, 15.0 - 0.5 * kG * (t - 10)); };
     // 0.5 g for a second and a half, then an ordinary 0.2 g.
     auto hardStart = [](double t) {
-        if (t < 5) return 0.0;
-        if (t < 6.5) return 0.5 * kG * (t - 5);
+        if (t < 5)
+            return 0.0;
+        if (t < 6.5)
+            return 0.5 * kG * (t - 5);
         return std::min(20.0, 0.75 * kG + 0.2 * kG * (t - 6.5));
     };
-    auto town = [](double t) { return 10.0 + 0.1 * kG * std::sin(t / 3.0); };  // 0.03 g at most
+    auto town = [](double t) { return 10.0 + 0.1 * kG * std::sin(t / 3.0); }; // 0.03 g at most
     auto curve = [](double t) { return t < 8 ? 90.0 : std::min(180.0, 90.0 + 40.0 * (t - 8)); };
 
     telemetry::GSensorList brakeSamples = quiet(20);
@@ -77,7 +80,10 @@ TEST(DrivingEvents, SyntheticDrives)
         {"a bump of 0.1 g is nothing", drive(20, [](double) { return 12.0; }), bump, ""},
         {"town driving is nothing", drive(60, town), quiet(60), ""},
         {"a hard start", drive(20, hardStart), std::nullopt, "harsh-acceleration@6 "},
-        {"a quarter turn at 50 km/h", drive(20, [](double) { return 14.0; }, curve), std::nullopt, "sharp-turn@9 "},
+        {"a quarter turn at 50 km/h",
+         drive(
+             20, [](double) { return 14.0; }, curve),
+         std::nullopt, "sharp-turn@9 "},
         {"an impact without a single fix", {}, crash, "impact@13 "},
         {"a sensor without gravity: its own baseline", {}, noGravity, ""},
     };

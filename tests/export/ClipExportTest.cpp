@@ -31,8 +31,8 @@ struct Probe {
 Probe probe(const QString& path)
 {
     QProcess p;
-    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=duration:stream=codec_name",
-                                        "-of", "json", path});
+    p.start(QStringLiteral("ffprobe"),
+            {"-v", "error", "-show_entries", "format=duration:stream=codec_name", "-of", "json", path});
     p.waitForFinished(60000);
     const QJsonObject json = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     Probe result;
@@ -69,15 +69,15 @@ TEST_F(ClipExportTest, AStretchOfOneMovieWithItsSubtitles)
     const QString out = dir.filePath("near-miss.mp4");
     const ClipExportResult r = exportClip({{fixture("demo.MOV"), 10.0, 20.0}}, everySecond(10), out, keepGoing);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_NEAR(r.leadInSeconds, 0.0, 0.1);  // every MJPEG frame is a key frame
+    EXPECT_NEAR(r.leadInSeconds, 0.0, 0.1); // every MJPEG frame is a key frame
     const Probe p = probe(out);
     EXPECT_EQ(p.codecs, (QStringList{"mjpeg", "aac", "mov_text"}));
     EXPECT_NEAR(p.duration, 10.0, 0.3);
 
     // mpv shows the cue of the moment from the file's own track.
     QProcess mpv;
-    mpv.start(QStringLiteral("mpv"), {"--no-config", "--vo=null", "--ao=null", "--sid=1", "--start=4.5",
-                                      "--frames=2", "--term-playing-msg=CUE=${sub-text}", out});
+    mpv.start(QStringLiteral("mpv"), {"--no-config", "--vo=null", "--ao=null", "--sid=1", "--start=4.5", "--frames=2",
+                                      "--term-playing-msg=CUE=${sub-text}", out});
     ASSERT_TRUE(mpv.waitForFinished(60000));
     EXPECT_TRUE(QString::fromUtf8(mpv.readAllStandardOutput()).contains("CUE=second 4"));
 }
@@ -96,9 +96,9 @@ TEST_F(ClipExportTest, AnH264CutStartsAtTheKeyFrameBeforeAndSaysSo)
 {
     const QString h264 = dir.filePath("h264.mp4");
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", fixture("demo.MOV"), "-t", "20",
-                                            "-c:v", "libx264", "-g", "50", "-keyint_min", "50", "-sc_threshold", "0",
-                                            "-c:a", "aac", h264});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-y", "-i", fixture("demo.MOV"), "-t", "20", "-c:v", "libx264", "-g", "50",
+                  "-keyint_min", "50", "-sc_threshold", "0", "-c:a", "aac", h264});
     ASSERT_TRUE(ffmpeg.waitForFinished(120000));
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
     const QString out = dir.filePath("cut.mp4");
@@ -114,8 +114,8 @@ TEST_F(ClipExportTest, AnH264CutStartsAtTheKeyFrameBeforeAndSaysSo)
 QImage frameAt(const QString& movie, double seconds, const QString& png)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-ss", QString::number(seconds), "-i", movie,
-                                            "-frames:v", "1", png});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-y", "-ss", QString::number(seconds), "-i", movie, "-frames:v", "1", png});
     ffmpeg.waitForFinished(60000);
     return QImage(png);
 }
@@ -146,8 +146,8 @@ TEST_F(ClipExportTest, BurntInTelemetryIsInThePictureAndTheCutIsExact)
     ClipExportOptions options;
     options.burnIn = true;
     std::vector<SubtitleCue> cues = {{0.0, 4.0, QStringLiteral("09:30:10  39 km/h  N 35°40'48.69\"")}};
-    const ClipExportResult r = exportClip({{fixture("demo.MOV"), 10.3, 14.3}}, cues, out, keepGoing,
-                                          [&](double f) { fractions.push_back(f); }, options);
+    const ClipExportResult r = exportClip(
+        {{fixture("demo.MOV"), 10.3, 14.3}}, cues, out, keepGoing, [&](double f) { fractions.push_back(f); }, options);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.leadInSeconds, 0.0);
     const Probe p = probe(out);
@@ -175,7 +175,8 @@ TEST_F(ClipExportTest, FailuresAndCancelLeaveNoFile)
     EXPECT_TRUE(missing.error.contains("No such file or directory")) << missing.error.toStdString();
     const ClipExportResult notMovie = exportClip({{fixture("not-a-movie.MOV"), 0.0, 3.0}}, {}, out, keepGoing);
     EXPECT_FALSE(notMovie.ok);
-    const ClipExportResult noFolder = exportClip({{fixture("demo.MOV"), 0.0, 3.0}}, {}, dir.filePath("gone/x.mp4"), keepGoing);
+    const ClipExportResult noFolder =
+        exportClip({{fixture("demo.MOV"), 0.0, 3.0}}, {}, dir.filePath("gone/x.mp4"), keepGoing);
     EXPECT_EQ(noFolder.error.toStdString(), "No such file or directory");
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

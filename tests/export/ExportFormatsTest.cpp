@@ -108,9 +108,10 @@ TEST(ExportFormats, SubtitlesHaveACuePerValidFixAndPlayersReadThem)
     const Output ass = cli({"--format", "ass", fixture("demo.MOV")});
     save(dir.filePath("drive.ass"), ass.out);
     int code = -1;
-    const QString probe = run(ffprobe, {"-v", "error", "-show_entries", "stream=codec_name", "-count_packets",
-                                        "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0",
-                                        dir.filePath("drive.ass")}, &code);
+    const QString probe = run(ffprobe,
+                              {"-v", "error", "-show_entries", "stream=codec_name", "-count_packets", "-show_entries",
+                               "stream=nb_read_packets", "-of", "csv=p=0", dir.filePath("drive.ass")},
+                              &code);
     EXPECT_EQ(code, 0) << probe.toStdString();
     EXPECT_EQ(probe.trimmed(), QString("ass,%1").arg(cues)) << probe.toStdString();
 }

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -34,8 +34,8 @@ FramePosition tokyo()
 {
     telemetry::GPS_NMEA_INFO fix;
     fix.status = 'A';
-    fix.latitude = 3568.0136f;     // 35.680136 degrees
-    fix.longitude = 13976.4833f;   // 139.764833
+    fix.latitude = 3568.0136f;   // 35.680136 degrees
+    fix.longitude = 13976.4833f; // 139.764833
     fix.speedKnots = 21.6f;
     fix.course = 87.5f;
     fix.dateTime = QDateTime(QDate(2026, 5, 17), QTime(9, 30, 12), Qt::UTC);
@@ -74,7 +74,8 @@ TEST(FrameExport, EachFormatCarriesThePositionThatExiv2ReadsBack)
         const QString tags = QString::fromUtf8(read.readAllStandardOutput());
         auto tag = [&](const char* key) {
             const auto m = QRegularExpression(QStringLiteral("^Exif\\.GPSInfo\\.%1 +(.*)$").arg(key),
-                                              QRegularExpression::MultilineOption).match(tags);
+                                              QRegularExpression::MultilineOption)
+                               .match(tags);
             return m.hasMatch() ? m.captured(1).trimmed() : QString();
         };
         auto rationals = [](const QString& text) {
@@ -143,7 +144,7 @@ TEST(FrameExport, NumberedNamesNeverOverwrite)
     QFile(dir.filePath("capture_1.tiff")).open(QIODevice::WriteOnly);
     QFile(dir.filePath("capture_2.tiff")).open(QIODevice::WriteOnly);
     EXPECT_EQ(QFileInfo(nextFreeName(dir.path(), "capture", "tiff")).fileName(), "capture_3.tiff");
-    EXPECT_FALSE(framePosition(telemetry::GPS_NMEA_INFO{}).has_value());  // a 'V' fix has no place
+    EXPECT_FALSE(framePosition(telemetry::GPS_NMEA_INFO{}).has_value()); // a 'V' fix has no place
 }
 
 } // namespace

@@ -70,8 +70,7 @@ TEST_P(SpeedTexts, WholeKmhInBothForms)
 INSTANTIATE_TEST_SUITE_P(Table, SpeedTexts,
                          ::testing::Values(SpeedCase{5.4f, 10, "10"}, SpeedCase{107.99f, 199, "199"},
                                            SpeedCase{108.0f, 200, "200"}, SpeedCase{0.0f, 0, "0"},
-                                           SpeedCase{120.0f, 222, "222"},
-                                           SpeedCase{655.35f, 1213, "1213"}),
+                                           SpeedCase{120.0f, 222, "222"}, SpeedCase{655.35f, 1213, "1213"}),
                          [](const ::testing::TestParamInfo<SpeedCase>& info) {
                              return "centiknots_" + std::to_string(std::lround(info.param.knots * 100));
                          });
@@ -86,8 +85,8 @@ TEST(NumberText, OutOfRangeValuesSaturateInsteadOfOverflowing)
 
 TEST(NumberText, FixedTextMatchesTheCLocalePrintf)
 {
-    for (double value : {0.0, -0.0, 25.0375, -25.0375, 0.125, 0.375, 1e-7, 123456789.123456789,
-                         -0.0000005, 2.675, 0.005}) {
+    for (double value :
+         {0.0, -0.0, 25.0375, -25.0375, 0.125, 0.375, 1e-7, 123456789.123456789, -0.0000005, 2.675, 0.005}) {
         for (int decimals : {2, 6}) {
             char expected[64];
             std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
@@ -122,7 +121,7 @@ TEST(NumberText, DecimalPointUnderADecimalCommaLocale)
     ASSERT_TRUE(german.active()) << "no de_DE.UTF-8 in " << german.folder() << " (made by make_test_locale)";
     char printed[32];
     std::snprintf(printed, sizeof printed, "%.2f", 15.0);
-    ASSERT_STREQ(printed, "15,00");  // the locale really is in force
+    ASSERT_STREQ(printed, "15,00"); // the locale really is in force
     EXPECT_EQ(convertDegreeSecToString(25.0375f), "15.00");
     EXPECT_EQ(fixedText(25.0375, 6), "25.037500");
 }

@@ -22,9 +22,9 @@ TEST(RegionOffsetGrid, FixedNodesHoldTheirStoredPairs)
         int row, column;
         int32_t latitude, longitude;
     };
-    for (const Row& r : {Row{0, 0, 150972957, 603996632}, Row{1, 1, 159361565, 612385249},
-                         Row{20, 40, 318772397, 939578953}, Row{36, 62, 452984819, 1124073475},
-                         Row{36, 63, INT32_MIN, INT32_MIN}}) {
+    for (const Row& r :
+         {Row{0, 0, 150972957, 603996632}, Row{1, 1, 159361565, 612385249}, Row{20, 40, 318772397, 939578953},
+          Row{36, 62, 452984819, 1124073475}, Row{36, 63, INT32_MIN, INT32_MIN}}) {
         EXPECT_EQ(node(r.row, r.column).latitude, r.latitude) << r.row << "," << r.column;
         EXPECT_EQ(node(r.row, r.column).longitude, r.longitude) << r.row << "," << r.column;
     }
@@ -45,8 +45,7 @@ TEST(RegionOffsetGrid, OtherNodesAreTheApproximationRounded)
                 continue;
             const RegionOffsetNode n = node(row, column);
             EXPECT_NEAR(n.latitude / kGridUnit, 18.0 + row, 15.0 / 3600) << row << "," << column;
-            EXPECT_NEAR(n.longitude / kGridUnit, 72.0 + column + 17.5 / 3600, 17.5 / 3600)
-                << row << "," << column;
+            EXPECT_NEAR(n.longitude / kGridUnit, 72.0 + column + 17.5 / 3600, 17.5 / 3600) << row << "," << column;
         }
     }
     regionShiftedPosition(30.0, 110.0, latitude, longitude);
@@ -71,11 +70,11 @@ TEST(RegionOffset, BetweenNodesWeightsEachNodeByItsNearness)
     const double lng = 112.75;
     const RegionOffsetNode a = node(20, 40), b = node(20, 41), c = node(21, 40), d = node(21, 41);
     const double expectedLat =
-        (0.75 * 0.25 * a.latitude + 0.75 * 0.75 * b.latitude + 0.25 * 0.25 * c.latitude +
-         0.25 * 0.75 * d.latitude) / 8388608.0;
+        (0.75 * 0.25 * a.latitude + 0.75 * 0.75 * b.latitude + 0.25 * 0.25 * c.latitude + 0.25 * 0.75 * d.latitude)
+        / 8388608.0;
     const double expectedLng =
-        (0.75 * 0.25 * a.longitude + 0.75 * 0.75 * b.longitude + 0.25 * 0.25 * c.longitude +
-         0.25 * 0.75 * d.longitude) / 8388608.0;
+        (0.75 * 0.25 * a.longitude + 0.75 * 0.75 * b.longitude + 0.25 * 0.25 * c.longitude + 0.25 * 0.75 * d.longitude)
+        / 8388608.0;
     double latitude = lat;
     double longitude = lng;
     ASSERT_TRUE(applyRegionOffset(latitude, longitude));
@@ -142,17 +141,16 @@ TEST_P(RegionBounds, OutsideTheTablesIsLeftUnchanged)
     EXPECT_EQ(std::bit_cast<uint64_t>(longitude), std::bit_cast<uint64_t>(lng));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RegionBounds,
-    ::testing::Values(std::pair{54.0, 120.0}, std::pair{60.0, 100.0}, std::pair{17.999999, 110.0},
-                      std::pair{30.0, 71.999999}, std::pair{30.0, 136.0}, std::pair{40.0, 140.0},
-                      std::pair{-30.0, -110.0}, std::pair{-31.2304, 121.4737},
-                      std::pair{31.2304, -121.4737}, std::pair{0.0, 0.0},
-                      std::pair{std::nan(""), 110.0}, std::pair{30.0, std::nan("")},
-                      std::pair{1e300, 1e300}, std::pair{-1e300, 110.0}),
-    [](const ::testing::TestParamInfo<std::pair<double, double>>& info) {
-        return "position" + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Table, RegionBounds,
+                         ::testing::Values(std::pair{54.0, 120.0}, std::pair{60.0, 100.0}, std::pair{17.999999, 110.0},
+                                           std::pair{30.0, 71.999999}, std::pair{30.0, 136.0}, std::pair{40.0, 140.0},
+                                           std::pair{-30.0, -110.0}, std::pair{-31.2304, 121.4737},
+                                           std::pair{31.2304, -121.4737}, std::pair{0.0, 0.0},
+                                           std::pair{std::nan(""), 110.0}, std::pair{30.0, std::nan("")},
+                                           std::pair{1e300, 1e300}, std::pair{-1e300, 110.0}),
+                         [](const ::testing::TestParamInfo<std::pair<double, double>>& info) {
+                             return "position" + std::to_string(info.index);
+                         });
 
 TEST(RegionOffset, EastEdgeOfTheGridUsesOnlyItsOwnColumn)
 {

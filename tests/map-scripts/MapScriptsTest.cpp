@@ -66,26 +66,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RouteCase{"two valid fixes: centre on the first, route through the second",
                   {fix('A', 4850.0f, 235.25f), fix('A', -3380.0f, -5820.5f)},
-                  "var myLatLng = new google.maps.LatLng(48.500000, 2.352500" + kSetUp +
-                      "new google.maps.LatLng(-33.799999, -58.205002" + kClosing},
+                  "var myLatLng = new google.maps.LatLng(48.500000, 2.352500" + kSetUp
+                      + "new google.maps.LatLng(-33.799999, -58.205002" + kClosing},
         RouteCase{"invalid fixes between and at the end leave no trace",
                   {fix('V', 1, 1), fix('A', 4850.0f, 235.25f), fix('V', 2, 2), fix('A', 4851.0f, 236.0f),
                    fix('V', 3, 3), fix('A', 4852.0f, 237.0f), fix('V', 4, 4), fix('V', 5, 5)},
-                  "var myLatLng = new google.maps.LatLng(48.500000, 2.352500" + kSetUp +
-                      "new google.maps.LatLng(48.509998, 2.360000), new google.maps.LatLng(48.520000, 2.370000" +
-                      kClosing},
+                  "var myLatLng = new google.maps.LatLng(48.500000, 2.352500" + kSetUp
+                      + "new google.maps.LatLng(48.509998, 2.360000), new google.maps.LatLng(48.520000, 2.370000"
+                      + kClosing},
         RouteCase{"repeated positions are kept",
                   {fix('A', 2503.75f, -12130.5f), fix('A', 2503.75f, -12130.5f), fix('A', 2503.75f, -12130.5f)},
-                  "var myLatLng = new google.maps.LatLng(25.037500, -121.305000" + kSetUp +
-                      "new google.maps.LatLng(25.037500, -121.305000), new google.maps.LatLng(25.037500, -121.305000" +
-                      kClosing},
+                  "var myLatLng = new google.maps.LatLng(25.037500, -121.305000" + kSetUp
+                      + "new google.maps.LatLng(25.037500, -121.305000), new google.maps.LatLng(25.037500, -121.305000"
+                      + kClosing},
         // One valid fix: no point after the centre, so the route stays empty and the
         // line has an empty path; "line.setMap(null);" still finds a line later.
         RouteCase{"one valid fix",
                   {fix('V', 0, 0), fix('A', 4850.0f, 235.25f), fix('V', 0, 0)},
-                  "var myLatLng = new google.maps.LatLng(48.500000, 2.352500" + kSetUp +
-                      "]; var line = new google.maps.Polyline({path: route,strokeColor: '#ff00ff',"
-                      "strokeOpacity: 0.7,strokeWeight: 6}); line.setMap(map);"}),
+                  "var myLatLng = new google.maps.LatLng(48.500000, 2.352500" + kSetUp
+                      + "]; var line = new google.maps.Polyline({path: route,strokeColor: '#ff00ff',"
+                        "strokeOpacity: 0.7,strokeWeight: 6}); line.setMap(map);"}),
     [](const ::testing::TestParamInfo<RouteCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(MapScripts, NoValidFixGivesNoScript)
@@ -108,8 +108,8 @@ TEST(MapScripts, RoutePointsInsideTheRegionAreShiftedForAGcj02Map)
         std::snprintf(text, sizeof text, "%f, %f", latitude, longitude);
         return std::string(text);
     };
-    expected += shifted(3123.04f, 12147.37f) + kSetUp + "new google.maps.LatLng(" +
-                shifted(3990.42f, 11640.74f) + kClosing;
+    expected +=
+        shifted(3123.04f, 12147.37f) + kSetUp + "new google.maps.LatLng(" + shifted(3990.42f, 11640.74f) + kClosing;
     EXPECT_EQ(buildRouteScript(fixes, true), expected);
     EXPECT_EQ(expected.find("31.230400"), std::string::npos);
 }
@@ -123,8 +123,8 @@ TEST(MapScripts, AWgs84MapGetsTheRecordedPositionsInsideTheRegion)
         std::snprintf(text, sizeof text, "%f, %f", double(lat / 100.0f), double(lng / 100.0f));
         return std::string(text);
     };
-    const std::string expected = "var myLatLng = new google.maps.LatLng(" + recorded(3123.04f, 12147.37f) + kSetUp +
-                                 "new google.maps.LatLng(" + recorded(3990.42f, 11640.74f) + kClosing;
+    const std::string expected = "var myLatLng = new google.maps.LatLng(" + recorded(3123.04f, 12147.37f) + kSetUp
+                                 + "new google.maps.LatLng(" + recorded(3990.42f, 11640.74f) + kClosing;
     EXPECT_EQ(buildRouteScript(fixes), expected);
     EXPECT_EQ(buildRouteScript(fixes, false), expected);
     EXPECT_NE(buildRouteScript(fixes, true), expected);

@@ -26,11 +26,11 @@
 #include <memory>
 
 using tvx::map::MapBridge;
+using tvx::map::MapCall;
 using tvx::maptest::fix;
 using tvx::maptest::mapPosition;
 using tvx::maptest::mapState;
 using tvx::telemetry::GpsInfoList;
-using tvx::map::MapCall;
 
 Q_DECLARE_METATYPE(GpsInfoList)
 Q_DECLARE_METATYPE(std::vector<MapCall>)
@@ -66,8 +66,8 @@ protected:
     }
 };
 
-const GpsInfoList kParisDrive = {
-    fix('A', 48.8566, 2.3522), fix('A', 48.8570, 2.3530), fix('A', 48.8575, 2.3541), fix('A', 48.8581, 2.3550)};
+const GpsInfoList kParisDrive = {fix('A', 48.8566, 2.3522), fix('A', 48.8570, 2.3530), fix('A', 48.8575, 2.3541),
+                                 fix('A', 48.8581, 2.3550)};
 const GpsInfoList kHamburgDrive = {fix('A', 53.5511, 9.9937), fix('A', 53.5520, 9.9950)};
 
 } // namespace
@@ -123,8 +123,10 @@ private:
     {
         const QJsonArray position = value.toArray();
         QCOMPARE(position.size(), 2);
-        QVERIFY2(std::abs(position[0].toDouble() - expected.first) < 1e-6, qPrintable(QString::number(position[0].toDouble(), 'f', 7)));
-        QVERIFY2(std::abs(position[1].toDouble() - expected.second) < 1e-6, qPrintable(QString::number(position[1].toDouble(), 'f', 7)));
+        QVERIFY2(std::abs(position[0].toDouble() - expected.first) < 1e-6,
+                 qPrintable(QString::number(position[0].toDouble(), 'f', 7)));
+        QVERIFY2(std::abs(position[1].toDouble() - expected.second) < 1e-6,
+                 qPrintable(QString::number(position[1].toDouble(), 'f', 7)));
     }
 
 private slots:
@@ -170,9 +172,10 @@ private slots:
         QCOMPARE(mView->page()->settings()->testAttribute(QWebEngineSettings::ShowScrollBars), false);
         QCOMPARE(tvx::maptest::evaluate(*mBridge, "getComputedStyle(document.body).overflow").toString(),
                  QString("hidden"));
-        QCOMPARE(tvx::maptest::evaluate(*mBridge,
-                     "var r = document.getElementById('map').getBoundingClientRect(); "
-                     "r.width === window.innerWidth && r.height === window.innerHeight").toBool(), true);
+        QCOMPARE(tvx::maptest::evaluate(*mBridge, "var r = document.getElementById('map').getBoundingClientRect(); "
+                                                  "r.width === window.innerWidth && r.height === window.innerHeight")
+                     .toBool(),
+                 true);
     }
 
     void routeScriptDrawsLineAndCentres_data()
@@ -246,8 +249,10 @@ private slots:
     void removalsBeforeAnythingExistsThrowNothing()
     {
         freshMap();
-        const QString probe = QStringLiteral("(function () { try { %1 return 'ok'; } catch (e) { return String(e); } })()");
-        for (const char* text : {tvx::map::kRemoveMarkerScript, tvx::map::kDelPreviousRouteScript, tvx::map::kClearRouteScript})
+        const QString probe =
+            QStringLiteral("(function () { try { %1 return 'ok'; } catch (e) { return String(e); } })()");
+        for (const char* text :
+             {tvx::map::kRemoveMarkerScript, tvx::map::kDelPreviousRouteScript, tvx::map::kClearRouteScript})
             QCOMPARE(tvx::maptest::evaluate(*mBridge, probe.arg(QLatin1String(text))).toString(), QString("ok"));
         mBridge->removeCoordinateMakerAtGMap();
         mBridge->delPreviousRouteAtMap();
@@ -312,7 +317,7 @@ private slots:
         mView->setPage(mPage.get());
         mView->show();
         mBridge = std::make_unique<MapBridge>(mView.get());
-        mBridge->setCurrentCoordinateAtGMap(48.8575f, 2.3541f);  // dropped by the load below
+        mBridge->setCurrentCoordinateAtGMap(48.8575f, 2.3541f); // dropped by the load below
         QSignalSpy flushed(mBridge.get(), &MapBridge::scriptsFlushed);
         mBridge->loadMap();
         mBridge->setRouteAtGMap(routeFor(kParisDrive));
@@ -348,11 +353,14 @@ private slots:
         QTest::addColumn<bool>("newerRoute");
         QTest::addColumn<int>("zoom");
         QTest::addColumn<int>("routeLength");
-        QTest::newRow("a newer route")
-            << std::vector<MapCall>{MapCall::DelPreviousRouteAtMap, MapCall::Wait, MapCall::SetRouteAtGMap} << true << 15 << 1;
-        QTest::newRow("no valid fix") << std::vector<MapCall>{MapCall::ClearRouteAtGMap, MapCall::LoadMap} << false << 2 << 0;
-        QTest::newRow("no telemetry")
-            << std::vector<MapCall>{MapCall::LoadMap, MapCall::ClearRouteAtGMap, MapCall::LoadMap} << false << 2 << 0;
+        QTest::newRow("a newer route") << std::vector<MapCall>{MapCall::DelPreviousRouteAtMap, MapCall::Wait,
+                                                               MapCall::SetRouteAtGMap}
+                                       << true << 15 << 1;
+        QTest::newRow("no valid fix") << std::vector<MapCall>{MapCall::ClearRouteAtGMap, MapCall::LoadMap} << false << 2
+                                      << 0;
+        QTest::newRow("no telemetry") << std::vector<MapCall>{MapCall::LoadMap, MapCall::ClearRouteAtGMap,
+                                                              MapCall::LoadMap}
+                                      << false << 2 << 0;
         QTest::newRow("cancelled") << std::vector<MapCall>{} << false << 2 << 0;
     }
 
@@ -388,10 +396,13 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("attribution");
-        QTest::newRow("plain") << "http://tiles.invalid/{z}/{x}/{y}.png" << QString::fromUtf8("\u00a9 Example contributors");
+        QTest::newRow("plain") << "http://tiles.invalid/{z}/{x}/{y}.png"
+                               << QString::fromUtf8("\u00a9 Example contributors");
         QTest::newRow("script in the attribution")
-            << "http://tiles.invalid/{z}/{x}/{y}.png" << QString::fromUtf8("\"); window.injected = 1; (\"</script><img src=x onerror=\"window.injected=2\">");
-        QTest::newRow("script in the url") << "http://tiles.invalid/\"); window.injected = 1; (\"/{z}/{x}/{y}.png" << "x";
+            << "http://tiles.invalid/{z}/{x}/{y}.png"
+            << QString::fromUtf8("\"); window.injected = 1; (\"</script><img src=x onerror=\"window.injected=2\">");
+        QTest::newRow("script in the url") << "http://tiles.invalid/\"); window.injected = 1; (\"/{z}/{x}/{y}.png"
+                                           << "x";
     }
 
     void tileSettingsReachThePageAsData()
@@ -410,7 +421,8 @@ private slots:
         for (const QString& request : std::as_const(mInterceptor->outsideRequests))
             QVERIFY2(request.startsWith("http://tiles.invalid/"), qPrintable(request));
         QCOMPARE(tvx::maptest::evaluate(*mBridge, "typeof window.injected").toString(), QString("undefined"));
-        QCOMPARE(tvx::maptest::evaluate(*mBridge, "document.querySelector('.leaflet-control-attribution').textContent").toString(),
+        QCOMPARE(tvx::maptest::evaluate(*mBridge, "document.querySelector('.leaflet-control-attribution').textContent")
+                     .toString(),
                  attribution);
         // Blocked here: no tile leaves this machine.
         mInterceptor->outsideRequests.clear();
@@ -490,9 +502,12 @@ private slots:
         QTest::addColumn<bool>("root");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("root, none") << QByteArray() << true << QByteArray("--no-sandbox");
-        QTest::newRow("root, others kept") << QByteArray("--disable-gpu ") << true << QByteArray("--disable-gpu --no-sandbox");
-        QTest::newRow("root, already there") << QByteArray("--a --no-sandbox") << true << QByteArray("--a --no-sandbox");
-        QTest::newRow("root, look-alike") << QByteArray("--no-sandboxed") << true << QByteArray("--no-sandboxed --no-sandbox");
+        QTest::newRow("root, others kept")
+            << QByteArray("--disable-gpu ") << true << QByteArray("--disable-gpu --no-sandbox");
+        QTest::newRow("root, already there")
+            << QByteArray("--a --no-sandbox") << true << QByteArray("--a --no-sandbox");
+        QTest::newRow("root, look-alike")
+            << QByteArray("--no-sandboxed") << true << QByteArray("--no-sandboxed --no-sandbox");
         QTest::newRow("user, none") << QByteArray() << false << QByteArray();
         QTest::newRow("user, others") << QByteArray("--disable-gpu") << false << QByteArray("--disable-gpu");
     }

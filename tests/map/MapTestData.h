@@ -17,9 +17,9 @@ std::pair<double, double> mapPosition(const telemetry::GPS_NMEA_INFO& fix, bool 
 struct RouteCase {
     const char* name;
     telemetry::GpsInfoList fixes;
-    std::size_t firstValid;  // index of the fix the map is centred on
-    int routeLength;         // route points after it
-    bool gcj02Map = false;   // the route drawn for tiles in GCJ-02
+    std::size_t firstValid; // index of the fix the map is centred on
+    int routeLength;        // route points after it
+    bool gcj02Map = false;  // the route drawn for tiles in GCJ-02
 };
 
 std::vector<RouteCase> routeCases();

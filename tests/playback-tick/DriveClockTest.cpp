@@ -45,12 +45,14 @@ TEST(DriveClock, StartsAtTheFirstValidFixWithADate)
     struct Case {
         const char* name;
         GpsInfoList fixes;
-        int startFix;  // -1: no clock
+        int startFix; // -1: no clock
         QDateTime start;
     };
     const Case cases[] = {
         {"first fix", {fixAt('A', kNine), fixAt('A', kNine.addSecs(1))}, 0, kNine},
-        {"after fixes without a position", {fixAt('V', kNine), fixAt('V', kNine), fixAt('A', kNine.addSecs(3))}, 2,
+        {"after fixes without a position",
+         {fixAt('V', kNine), fixAt('V', kNine), fixAt('A', kNine.addSecs(3))},
+         2,
          kNine.addSecs(3)},
         {"after a valid fix without a date", {fixAt('A', QDateTime()), fixAt('A', kNine)}, 1, kNine},
         {"no valid fix", {fixAt('V', kNine), fixAt('V', kNine)}, -1, {}},

@@ -1,8 +1,8 @@
 // The frame of numbers the tick makes, the one step that turns it into what the window
 // shows, and the fold of frames into what the displays hold.
 
-#include "playback/DisplayState.h"
 #include "playback/Presentation.h"
+#include "playback/DisplayState.h"
 #include "playback/TickModel.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ GPS_NMEA_INFO fix(float knots, float course)
 {
     GPS_NMEA_INFO f;
     f.status = 'A';
-    f.latitude = -3352.5f;  // 33.525 degrees south
+    f.latitude = -3352.5f; // 33.525 degrees south
     f.nsIndex = 'S';
     f.longitude = 15112.25f;
     f.ewIndex = 'E';
@@ -64,13 +64,11 @@ TEST(Presentation, SpeedsInKmh)
         const char* label;
         float gauge;
     };
-    for (const Row& r : {Row{{20.0f, SpeedUnit::Knots}, "37", 37.0f},
-                         Row{{107.9f, SpeedUnit::Knots}, "199", 199.0f},
-                         Row{{108.0f, SpeedUnit::Knots}, "200", 200.0f},
-                         Row{{120.0f, SpeedUnit::Knots}, "200", 222.0f},
-                         Row{{0.0f, SpeedUnit::Knots}, "0", 0.0f},
-                         Row{{88.6f, SpeedUnit::KilometresPerHour}, "88", 88.0f},
-                         Row{{250.0f, SpeedUnit::KilometresPerHour}, "200", 250.0f}}) {
+    for (const Row& r :
+         {Row{{20.0f, SpeedUnit::Knots}, "37", 37.0f}, Row{{107.9f, SpeedUnit::Knots}, "199", 199.0f},
+          Row{{108.0f, SpeedUnit::Knots}, "200", 200.0f}, Row{{120.0f, SpeedUnit::Knots}, "200", 222.0f},
+          Row{{0.0f, SpeedUnit::Knots}, "0", 0.0f}, Row{{88.6f, SpeedUnit::KilometresPerHour}, "88", 88.0f},
+          Row{{250.0f, SpeedUnit::KilometresPerHour}, "200", 250.0f}}) {
         DisplayFrame frame;
         frame.speed = r.speed;
         const PresentedFrame shown = present(frame, Units{SpeedUnit::KilometresPerHour});
@@ -87,11 +85,10 @@ TEST(Presentation, SpeedsInMph)
         const char* label;
         float gauge;
     };
-    for (const Row& r : {Row{{20.0f, SpeedUnit::Knots}, "23", 23.0f},
-                         Row{{0.0f, SpeedUnit::Knots}, "0", 0.0f},
-                         Row{{100.0f, SpeedUnit::KilometresPerHour}, "62", 62.0f},
-                         Row{{104.0f, SpeedUnit::Knots}, "119", 119.0f},
-                         Row{{120.0f, SpeedUnit::Knots}, "120", 138.0f}}) {
+    for (const Row& r :
+         {Row{{20.0f, SpeedUnit::Knots}, "23", 23.0f}, Row{{0.0f, SpeedUnit::Knots}, "0", 0.0f},
+          Row{{100.0f, SpeedUnit::KilometresPerHour}, "62", 62.0f}, Row{{104.0f, SpeedUnit::Knots}, "119", 119.0f},
+          Row{{120.0f, SpeedUnit::Knots}, "120", 138.0f}}) {
         DisplayFrame frame;
         frame.speed = r.speed;
         Units units;
@@ -141,13 +138,14 @@ TEST(Presentation, ArrowStatesArePictures)
         const char* up;
         const char* down;
     };
-    for (const Row& r : {Row{TurnArrows::None, PaceArrows::None, "car_left.png", "car_right.png", "car_up_2.png", "car_down_2.png"},
-                         Row{TurnArrows::Left, PaceArrows::Braking, "car_left_active.png", "car_right.png", "car_up_2.png",
-                             "car_down_2_active.png"},
-                         Row{TurnArrows::Right, PaceArrows::Accelerating, "car_left.png", "car_right_active.png",
-                             "car_up_2_active.png", "car_down_2.png"},
-                         Row{std::nullopt, PaceArrows::Braking, nullptr, nullptr, "car_up_2.png", "car_down_2_active.png"},
-                         Row{TurnArrows::Left, std::nullopt, "car_left_active.png", "car_right.png", nullptr, nullptr}}) {
+    for (const Row& r :
+         {Row{TurnArrows::None, PaceArrows::None, "car_left.png", "car_right.png", "car_up_2.png", "car_down_2.png"},
+          Row{TurnArrows::Left, PaceArrows::Braking, "car_left_active.png", "car_right.png", "car_up_2.png",
+              "car_down_2_active.png"},
+          Row{TurnArrows::Right, PaceArrows::Accelerating, "car_left.png", "car_right_active.png",
+              "car_up_2_active.png", "car_down_2.png"},
+          Row{std::nullopt, PaceArrows::Braking, nullptr, nullptr, "car_up_2.png", "car_down_2_active.png"},
+          Row{TurnArrows::Left, std::nullopt, "car_left_active.png", "car_right.png", nullptr, nullptr}}) {
         DisplayFrame frame;
         frame.turn = r.turn;
         frame.pace = r.pace;

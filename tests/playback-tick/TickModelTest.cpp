@@ -1,8 +1,8 @@
-#include "playback/Presentation.h"
 #include "playback/TickModel.h"
+#include "playback/Presentation.h"
 
-#include "geo/RegionOffset.h"
 #include "../support/RowName.h"
+#include "geo/RegionOffset.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,7 @@ GSensorList samples(int seconds)
 struct Player {
     Player(GpsInfoList f, GSensorList g, double d, bool isPlaying = true)
         : fixes(std::move(f)), gsensor(std::move(g)), duration(d), playing(isPlaying)
-    {
-    }
+    {}
 
     GpsInfoList fixes;
     GSensorList gsensor;
@@ -79,7 +78,7 @@ TEST(Tick, SecondsAlternateBetweenTheTwoCountPatterns)
     Player p{drive(10), samples(10), 10.0};
     std::vector<long> shown;
     std::vector<MarkerAction> markers;
-    for (int i = 5; i < 20; ++i) {  // t = 1.0 .. 3.8, ticks 0.2 s apart
+    for (int i = 5; i < 20; ++i) { // t = 1.0 .. 3.8, ticks 0.2 s apart
         const PresentedFrame frame = p.tick(i / 5.0);
         shown.push_back(frame.fixIndex ? long(*frame.fixIndex) : -1);
         markers.push_back(frame.marker);
@@ -117,17 +116,16 @@ TEST_P(TickGate, TelemetryOnlyInsideTheMovieWhilePlaying)
     EXPECT_EQ(frame.currentTimeMovie.has_value(), int(c.duration) > 0) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TickGate,
-    ::testing::Values(GateCase{"before the first second", 0.8, 60.4, true, true, false},
-                      GateCase{"first second", 1.0, 60.4, true, true, true},
-                      GateCase{"last whole second", 59.8, 60.4, true, true, true},
-                      GateCase{"last partial second", 60.2, 60.4, true, true, false},
-                      GateCase{"paused", 12.4, 60.4, false, true, false},
-                      GateCase{"no fixes", 12.4, 60.4, true, false, false},
-                      GateCase{"duration unknown", 12.4, 0.0, true, true, false},
-                      GateCase{"duration below a second", 0.4, 0.9, true, true, false}),
-    tvx::testing::NamedRow{});
+INSTANTIATE_TEST_SUITE_P(Table, TickGate,
+                         ::testing::Values(GateCase{"before the first second", 0.8, 60.4, true, true, false},
+                                           GateCase{"first second", 1.0, 60.4, true, true, true},
+                                           GateCase{"last whole second", 59.8, 60.4, true, true, true},
+                                           GateCase{"last partial second", 60.2, 60.4, true, true, false},
+                                           GateCase{"paused", 12.4, 60.4, false, true, false},
+                                           GateCase{"no fixes", 12.4, 60.4, true, false, false},
+                                           GateCase{"duration unknown", 12.4, 0.0, true, true, false},
+                                           GateCase{"duration below a second", 0.4, 0.9, true, true, false}),
+                         tvx::testing::NamedRow{});
 
 TEST(Tick, LastTelemetryOfA60Point4SecondMovieIsSecond59)
 {
@@ -183,8 +181,8 @@ TEST(Tick, MovieLongerThanItsTelemetryLeavesTheDisplays)
     for (double t : {11.0, 11.2, 15.4, 29.8}) {
         const PresentedFrame frame = p.tick(t);
         EXPECT_FALSE(frame.fixIndex) << t;
-        EXPECT_FALSE(frame.lblSpeed || frame.lblLatitudeHour || frame.gsXAxis || frame.speed ||
-                     frame.compassDegrees || frame.imgLeftArrow || frame.plotCursor)
+        EXPECT_FALSE(frame.lblSpeed || frame.lblLatitudeHour || frame.gsXAxis || frame.speed || frame.compassDegrees
+                     || frame.imgLeftArrow || frame.plotCursor)
             << t;
         EXPECT_EQ(frame.marker, MarkerAction::None) << t;
         EXPECT_EQ(frame.currentTimeMovie.has_value(), true) << t;
@@ -208,7 +206,8 @@ TEST(Tick, NoMovieOrUnknownTimeCountsAsZero)
 {
     TickModel model;
     GpsInfoList fixes = drive(5);
-    const PresentedFrame none = present(model.updateSelectedMovieCurrentTime(TickInput{false, 3.0, 5.0, true, &fixes, nullptr}));
+    const PresentedFrame none =
+        present(model.updateSelectedMovieCurrentTime(TickInput{false, 3.0, 5.0, true, &fixes, nullptr}));
     EXPECT_EQ(none.selectedMovieCurrentTime, 0.0);
     EXPECT_FALSE(none.currentTimeMovie);
     const PresentedFrame unknown =
@@ -216,8 +215,8 @@ TEST(Tick, NoMovieOrUnknownTimeCountsAsZero)
     EXPECT_EQ(unknown.selectedMovieCurrentTime, 0.0);
     EXPECT_EQ(unknown.currentTimeMovie, "00:00:00");
     EXPECT_FALSE(unknown.fixIndex);
-    const DisplayFrame nan = model.updateSelectedMovieCurrentTime(
-        TickInput{true, std::nan(""), 1e300, true, &fixes, nullptr});
+    const DisplayFrame nan =
+        model.updateSelectedMovieCurrentTime(TickInput{true, std::nan(""), 1e300, true, &fixes, nullptr});
     EXPECT_EQ(nan.selectedMovieCurrentTime, 0.0);
     EXPECT_FALSE(nan.fixIndex);
 }
@@ -251,33 +250,40 @@ TEST_P(TickArrows, TurnAndAccelerationArrows)
     EXPECT_EQ(text(frame.imgDecceleratingArrow), c.down) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TickArrows,
-    ::testing::Values(
-        ArrowCase{"350 to 10 turns right", 30, 30, 350, 10, "car_left.png", "car_right_active.png", "unchanged", "unchanged"},
-        ArrowCase{"10 to 350 turns left", 30, 30, 10, 350, "car_left_active.png", "car_right.png", "unchanged", "unchanged"},
-        ArrowCase{"5 degrees is idle", 30, 33, 100, 105, "car_left.png", "car_right.png", "car_up_2.png", "car_down_2.png"},
-        ArrowCase{"6 degrees moves without turn arrows", 30, 30, 100, 106, "unchanged", "unchanged", "unchanged", "unchanged"},
-        ArrowCase{"gain of 3 knots accelerates", 30, 33, 100, 120, "car_left.png", "car_right_active.png", "car_up_2_active.png", "car_down_2.png"},
-        ArrowCase{"loss of 3 knots brakes", 33, 30, 120, 100, "car_left_active.png", "car_right.png", "car_up_2.png", "car_down_2_active.png"},
-        ArrowCase{"2 knots either way changes neither", 30, 32, 100, 120, "car_left.png", "car_right_active.png", "unchanged", "unchanged"},
-        ArrowCase{"2 knots lost changes neither", 32, 30, 100, 120, "car_left.png", "car_right_active.png", "unchanged", "unchanged"},
-        ArrowCase{"slow car is idle", 5.4f, 5.4f, 100, 150, "car_left.png", "car_right.png", "car_up_2.png", "car_down_2.png"}),
-    [](const ::testing::TestParamInfo<ArrowCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, TickArrows,
+                         ::testing::Values(ArrowCase{"350 to 10 turns right", 30, 30, 350, 10, "car_left.png",
+                                                     "car_right_active.png", "unchanged", "unchanged"},
+                                           ArrowCase{"10 to 350 turns left", 30, 30, 10, 350, "car_left_active.png",
+                                                     "car_right.png", "unchanged", "unchanged"},
+                                           ArrowCase{"5 degrees is idle", 30, 33, 100, 105, "car_left.png",
+                                                     "car_right.png", "car_up_2.png", "car_down_2.png"},
+                                           ArrowCase{"6 degrees moves without turn arrows", 30, 30, 100, 106,
+                                                     "unchanged", "unchanged", "unchanged", "unchanged"},
+                                           ArrowCase{"gain of 3 knots accelerates", 30, 33, 100, 120, "car_left.png",
+                                                     "car_right_active.png", "car_up_2_active.png", "car_down_2.png"},
+                                           ArrowCase{"loss of 3 knots brakes", 33, 30, 120, 100, "car_left_active.png",
+                                                     "car_right.png", "car_up_2.png", "car_down_2_active.png"},
+                                           ArrowCase{"2 knots either way changes neither", 30, 32, 100, 120,
+                                                     "car_left.png", "car_right_active.png", "unchanged", "unchanged"},
+                                           ArrowCase{"2 knots lost changes neither", 32, 30, 100, 120, "car_left.png",
+                                                     "car_right_active.png", "unchanged", "unchanged"},
+                                           ArrowCase{"slow car is idle", 5.4f, 5.4f, 100, 150, "car_left.png",
+                                                     "car_right.png", "car_up_2.png", "car_down_2.png"}),
+                         [](const ::testing::TestParamInfo<ArrowCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 TEST(Tick, ArrowsStayDuringTheFirstSecond)
 {
     Player p{drive(3), samples(3), 10.0};
     const PresentedFrame frame = p.tick(1.0);
     EXPECT_TRUE(frame.lblSpeed);
-    EXPECT_FALSE(frame.imgLeftArrow || frame.imgRightArrow || frame.imgAcceleratingArrow ||
-                 frame.imgDecceleratingArrow);
+    EXPECT_FALSE(frame.imgLeftArrow || frame.imgRightArrow || frame.imgAcceleratingArrow
+                 || frame.imgDecceleratingArrow);
 }
 
 TEST(Tick, SpeedLabelCapsAt200WhileTheGaugeGetsTheFullSpeed)
@@ -314,14 +320,14 @@ TEST(Tick, InvalidFixLeavesPositionDisplaysButNotTheRest)
     Player p{drive(4), samples(4), 10.0};
     for (int i = 5; i < 10; ++i)
         p.fixes[i].status = 'V';
-    for (int i = 5; i < 10; ++i)  // second 1: counts 0,0,1,2,3
+    for (int i = 5; i < 10; ++i) // second 1: counts 0,0,1,2,3
         p.tick(i / 5.0);
     std::vector<PresentedFrame> frames;
-    for (int i = 10; i < 15; ++i)  // second 2: counts 0..4, the marker refresh second
+    for (int i = 10; i < 15; ++i) // second 2: counts 0..4, the marker refresh second
         frames.push_back(p.tick(i / 5.0));
     for (const PresentedFrame& frame : frames) {
-        EXPECT_FALSE(frame.lblNSIndex || frame.lblLatitudeHour || frame.lblLongitudeSec || frame.lblSpeed ||
-                     frame.speed || frame.compassDegrees || frame.imgLeftArrow || frame.imgAcceleratingArrow);
+        EXPECT_FALSE(frame.lblNSIndex || frame.lblLatitudeHour || frame.lblLongitudeSec || frame.lblSpeed || frame.speed
+                     || frame.compassDegrees || frame.imgLeftArrow || frame.imgAcceleratingArrow);
         EXPECT_TRUE(frame.gsXAxis);
         EXPECT_EQ(frame.plotCursor, 2);
     }
@@ -339,7 +345,7 @@ TEST(Tick, MarkerGoesToTheShiftedPositionOnAGcj02Map)
     for (int i = 0; i < 10; ++i)
         p.fixes.push_back(fix('A', 3990.42f, 11640.74f, 20, 0));
     PresentedFrame refresh;
-    for (int i = 5; i < 15; ++i)  // the refresh comes at the last tick of second 2
+    for (int i = 5; i < 15; ++i) // the refresh comes at the last tick of second 2
         refresh = p.tick(i / 5.0);
     ASSERT_EQ(refresh.marker, MarkerAction::RemoveAndSet);
     double latitude = double(3990.42f / 100.0f);
@@ -385,8 +391,8 @@ TEST(Tick, ResetBlanksTheDisplaysAndTheCounter)
     EXPECT_EQ(frame.gsYAxis, "-----");
     EXPECT_EQ(frame.gsZAxis, "-----");
     EXPECT_EQ(frame.speed, 0.0f);
-    EXPECT_FALSE(frame.lblNSIndex || frame.currentTimeMovie || frame.imgLeftArrow || frame.compassDegrees ||
-                 frame.plotCursor || frame.selectedMovieCurrentTime);
+    EXPECT_FALSE(frame.lblNSIndex || frame.currentTimeMovie || frame.imgLeftArrow || frame.compassDegrees
+                 || frame.plotCursor || frame.selectedMovieCurrentTime);
     EXPECT_EQ(frame.marker, MarkerAction::None);
 }
 
@@ -412,9 +418,9 @@ TEST(TimeText, FormatsAndDurations)
 
 TEST(Normalize, AccelerationAndAngle)
 {
-    for (const auto& [x, expected] : {std::pair{0.0, 128u}, std::pair{2.0, 255u}, std::pair{-2.0, 0u},
-                                      std::pair{double(0.15f), 137u}, std::pair{double(-0.15f), 118u},
-                                      std::pair{1e300, 255u}, std::pair{-1e300, 0u}})
+    for (const auto& [x, expected] :
+         {std::pair{0.0, 128u}, std::pair{2.0, 255u}, std::pair{-2.0, 0u}, std::pair{double(0.15f), 137u},
+          std::pair{double(-0.15f), 118u}, std::pair{1e300, 255u}, std::pair{-1e300, 0u}})
         EXPECT_EQ(normalizeAcceleration(x), expected) << x;
     for (const auto& [x, expected] : {std::pair{190.0, -170.0}, std::pair{-190.0, 170.0}, std::pair{180.0, -180.0},
                                       std::pair{-180.0, 180.0}, std::pair{370.0, 10.0}, std::pair{-370.0, -10.0}})

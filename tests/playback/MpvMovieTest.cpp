@@ -131,7 +131,7 @@ void MpvMovieTest::ratesMoveTheTime_data()
 {
     QTest::addColumn<float>("rate");
     QTest::addColumn<double>("start");
-    QTest::addColumn<double>("minChange");  // over one second of wall time
+    QTest::addColumn<double>("minChange"); // over one second of wall time
     QTest::addColumn<double>("maxChange");
     QTest::newRow("play") << 1.0f << 0.0 << 0.5 << 1.6;
     QTest::newRow("fast forward") << 2.5f << 0.0 << 1.6 << 3.2;
@@ -290,7 +290,7 @@ void MpvMovieTest::seekMovesTheTime()
     QCOMPARE(*movie.currentTime(), 3.5);
     QTest::qWait(300);
     QVERIFY(qAbs(*movie.currentTime() - 3.5) < 0.15);
-    movie.setCurrentTime(99.0);  // beyond the end: held at the end
+    movie.setCurrentTime(99.0); // beyond the end: held at the end
     QVERIFY(*movie.currentTime() <= 6.01);
 }
 
@@ -316,7 +316,7 @@ void MpvMovieTest::failedOpensAreReported()
     QVERIFY(loads.count() >= 1);
     QVERIFY(!movie.duration());
     QVERIFY(frameOf(movie).isNull());
-    movie.setRate(1.0f);  // harmless on a failed movie
+    movie.setRate(1.0f); // harmless on a failed movie
     QTest::qWait(200);
     QCOMPARE(failed.count(), 1);
 }

@@ -16,8 +16,8 @@
 
 #include "ui_MyDocument.h"
 
-using tvx::document::PlayerCommandLine;
 using tvx::document::parsePlayerCommandLine;
+using tvx::document::PlayerCommandLine;
 
 namespace {
 
@@ -44,8 +44,8 @@ void CommandLineTest::programAnswersAndRefuses_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("withDisplay");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("out");  // what standard output holds ("": nothing)
-    QTest::addColumn<QString>("err");  // what standard error holds ("": nothing)
+    QTest::addColumn<QString>("out"); // what standard output holds ("": nothing)
+    QTest::addColumn<QString>("err"); // what standard error holds ("": nothing)
     const QString usage = QStringLiteral("Usage: tvx-player [options] [FILE...]");
     QTest::newRow("--help") << QStringList{"--help"} << false << 0 << usage << QString();
     QTest::newRow("-h") << QStringList{"-h"} << false << 0 << usage << QString();

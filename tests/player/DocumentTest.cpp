@@ -174,16 +174,57 @@ void DocumentTest::windowHasEveryElement()
     Harness h;
     QWidget* window = h.document->movieWindow();
     QCOMPARE(window->objectName(), QStringLiteral("movieWindow"));
-    const QStringList names = {
-        "mapView", "calendar", "fileListTableView", "fileListBox", "speedView", "playButton",
-        "fastForwardButton", "rewindButton", "volumeSlider", "durationMovie", "currentTimeMovie",
-        "fileLocation", "fileCreatedDate", "fileDuration", "fileSize", "fileLocked", "lblLatitudeHour",
-        "lblLatitudeMin", "lblLatitudeSec", "lblNSIndex", "lblLongitudeHour", "lblLongitudeMin",
-        "lblLongitudeSec", "lblEWIndex", "lblSpeed", "gsXAxis", "gsYAxis", "gsZAxis", "imgCompassMove",
-        "imgAcceleratingArrow", "imgDecceleratingArrow", "imgLeftArrow", "imgRightArrow", "hostView",
-        "scatterGraph", "stopButton", "nextButton", "previousButton", "muteButton", "infoButton",
-        "captureButton", "addItemButton", "removeItemButton", "previousItemButton", "nextItemButton",
-        "loadMovieBox", "compassBox", "fileInfoBox", "gsDataBox", "movieSlider", "movieView"};
+    const QStringList names = {"mapView",
+                               "calendar",
+                               "fileListTableView",
+                               "fileListBox",
+                               "speedView",
+                               "playButton",
+                               "fastForwardButton",
+                               "rewindButton",
+                               "volumeSlider",
+                               "durationMovie",
+                               "currentTimeMovie",
+                               "fileLocation",
+                               "fileCreatedDate",
+                               "fileDuration",
+                               "fileSize",
+                               "fileLocked",
+                               "lblLatitudeHour",
+                               "lblLatitudeMin",
+                               "lblLatitudeSec",
+                               "lblNSIndex",
+                               "lblLongitudeHour",
+                               "lblLongitudeMin",
+                               "lblLongitudeSec",
+                               "lblEWIndex",
+                               "lblSpeed",
+                               "gsXAxis",
+                               "gsYAxis",
+                               "gsZAxis",
+                               "imgCompassMove",
+                               "imgAcceleratingArrow",
+                               "imgDecceleratingArrow",
+                               "imgLeftArrow",
+                               "imgRightArrow",
+                               "hostView",
+                               "scatterGraph",
+                               "stopButton",
+                               "nextButton",
+                               "previousButton",
+                               "muteButton",
+                               "infoButton",
+                               "captureButton",
+                               "addItemButton",
+                               "removeItemButton",
+                               "previousItemButton",
+                               "nextItemButton",
+                               "loadMovieBox",
+                               "compassBox",
+                               "fileInfoBox",
+                               "gsDataBox",
+                               "movieSlider",
+                               "movieView"};
     for (const QString& name : names)
         QVERIFY2(window->findChild<QWidget*>(name), qPrintable(name));
     QCOMPARE(h.document->windowTitleForDocumentDisplayName(QStringLiteral("anything")),
@@ -249,13 +290,17 @@ void DocumentTest::selectionChainShowsTelemetry_data()
     QTest::addColumn<bool>("withSamples");
     QTest::addColumn<QString>("latitudeHour");
     QTest::addColumn<QString>("longitudeHour");
-    QTest::addColumn<bool>("gcj02Tiles");  // the map's tiles are drawn in GCJ-02
-    QTest::addColumn<bool>("shifted");  // the map shows the drive in the region's datum
-    QTest::newRow("mov") << "drive10.MOV" << true << "35" << "139" << false << false;
-    QTest::newRow("avi") << "drive10.AVI" << false << "35" << "139" << false << false;
-    QTest::newRow("mov in China, GCJ-02 tiles") << "china.MOV" << true << "31" << "121" << true << true;
+    QTest::addColumn<bool>("gcj02Tiles"); // the map's tiles are drawn in GCJ-02
+    QTest::addColumn<bool>("shifted");    // the map shows the drive in the region's datum
+    QTest::newRow("mov") << "drive10.MOV" << true << "35"
+                         << "139" << false << false;
+    QTest::newRow("avi") << "drive10.AVI" << false << "35"
+                         << "139" << false << false;
+    QTest::newRow("mov in China, GCJ-02 tiles") << "china.MOV" << true << "31"
+                                                << "121" << true << true;
     // OpenStreetMap draws China in WGS-84: the recorded positions sit on its roads.
-    QTest::newRow("mov in China, WGS-84 tiles") << "china.MOV" << true << "31" << "121" << false << false;
+    QTest::newRow("mov in China, WGS-84 tiles") << "china.MOV" << true << "31"
+                                                << "121" << false << false;
 }
 
 void DocumentTest::selectionChainShowsTelemetry()
@@ -271,8 +316,9 @@ void DocumentTest::selectionChainShowsTelemetry()
     Harness h;
     if (gcj02Tiles) {
         tvx::settings::PlayerSettings gcj02 = h.document->playerSettings();
-        gcj02.tiles = {QString::fromLatin1(tvx::settings::kCustomTiles), QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png"),
-                       QStringLiteral("test tiles"), 18, tvx::settings::TileDatum::Gcj02};
+        gcj02.tiles = {QString::fromLatin1(tvx::settings::kCustomTiles),
+                       QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png"), QStringLiteral("test tiles"), 18,
+                       tvx::settings::TileDatum::Gcj02};
         h.document->applySettings(gcj02);
     }
     h.document->movieWindow()->show();
@@ -443,7 +489,7 @@ void DocumentTest::displaysNeverShowTheMovieBefore()
 
 void DocumentTest::everySelectionClearsEveryTelemetryDisplay_data()
 {
-    QTest::addColumn<QString>("next");  // what is chosen after the drive
+    QTest::addColumn<QString>("next"); // what is chosen after the drive
     QTest::addColumn<bool>("hasRoute");
     QTest::newRow("a file of another type") << "drive.mp4" << false;
     QTest::newRow("a missing file") << "gone.MOV" << false;
@@ -536,7 +582,8 @@ void DocumentTest::recordsThatPassByChanceShowNoDrive()
     QSignalSpy routes(h.document->mapBridge(), &tvx::map::MapBridge::routeSent);
     QTableView* table = h.ui().fileListTableView;
     const auto clickRow = [&](int row) {
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(row, 0)).center());
     };
     const auto tickAt = [&](double t) {
         h.movie()->load(5.0);
@@ -583,7 +630,7 @@ void DocumentTest::newerSelectionCancelsAWaitingRoute()
     QSignalSpy routes(h.document->mapBridge(), &tvx::map::MapBridge::routeSent);
     h.document->setSelectedPlaylistIndexes(rows({0}));
     QVERIFY(h.document->mapBridge()->hasPendingRoute());
-    h.document->setSelectedPlaylistIndexes(rows({1}));  // its reading sends no route
+    h.document->setSelectedPlaylistIndexes(rows({1})); // its reading sends no route
     QVERIFY(!h.document->mapBridge()->hasPendingRoute());
     QTest::qWait(900);
     QCOMPARE(routes.count(), 0);
@@ -613,14 +660,14 @@ void DocumentTest::sameSelectionOrSameUrlKeepsTheMovie()
     h.document->setSelectedPlaylistIndexes(rows({2}));
     QVERIFY(h.movie() != first);
     QCOMPARE(h.movie()->url(), QUrl::fromLocalFile(fixturePath("drive10.AVI")));
-    QTRY_VERIFY(!h.movies.first());  // the old movie is released
+    QTRY_VERIFY(!h.movies.first()); // the old movie is released
     QCOMPARE(h.ui().fileListTableView->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(h.ui().fileListTableView->selectionModel()->selectedRows().first().row(), 2);
 }
 
 void DocumentTest::whichSelectionsCountAsAChange_data()
 {
-    QTest::addColumn<bool>("setBefore");  // false: no selection has arrived yet
+    QTest::addColumn<bool>("setBefore"); // false: no selection has arrived yet
     QTest::addColumn<PlaylistIndexes>("before");
     QTest::addColumn<PlaylistIndexes>("after");
     QTest::addColumn<bool>("change");
@@ -792,7 +839,7 @@ void DocumentTest::errorForAMissingMovieWrapsAndShowsItsPath()
     h.document->setPresentsErrorsInDialogs(true);
     h.setPlaylist({path});
     QWidget* window = h.document->movieWindow();
-    window->resize(window->minimumSizeHint());  // as narrow as the window goes
+    window->resize(window->minimumSizeHint()); // as narrow as the window goes
     QVERIFY(h.activate());
     QTableView* table = h.ui().fileListTableView;
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
@@ -805,7 +852,8 @@ void DocumentTest::errorForAMissingMovieWrapsAndShowsItsPath()
     QString shown = label->text();
     shown.remove(QChar(0x200B));
     QCOMPARE(shown, message);
-    QVERIFY2(box->width() <= window->width(), qPrintable(QStringLiteral("%1 > %2").arg(box->width()).arg(window->width())));
+    QVERIFY2(box->width() <= window->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(box->width()).arg(window->width())));
     QVERIFY(label->wordWrap());
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
     box->accept();
@@ -823,15 +871,15 @@ void DocumentTest::errorForAMissingMovieWrapsAndShowsItsPath()
     const QString wide = QString(31, QLatin1Char('y')) + QString::fromUtf8("\U0001F697") + QStringLiteral("zz");
     const QString marked = tvx::document::withBreakOpportunities(wide);
     QCOMPARE(QString(marked).remove(mark), wide);
-    QCOMPARE(marked.indexOf(mark), 33);  // after the pair, not between its halves
+    QCOMPARE(marked.indexOf(mark), 33); // after the pair, not between its halves
 }
 
 void DocumentTest::rowStep_data()
 {
     QTest::addColumn<int>("count");
-    QTest::addColumn<int>("selected");  // -1: none
+    QTest::addColumn<int>("selected"); // -1: none
     QTest::addColumn<bool>("next");
-    QTest::addColumn<int>("expected");  // -1: nothing selected afterwards
+    QTest::addColumn<int>("expected"); // -1: nothing selected afterwards
     QTest::newRow("next from the first") << 3 << 0 << true << 1;
     QTest::newRow("next on the last does nothing") << 3 << 2 << true << 2;
     QTest::newRow("next with none selected") << 3 << -1 << true << 0;
@@ -872,12 +920,13 @@ void DocumentTest::rowStep()
 // a movie advances from the first index of the selection.
 void DocumentTest::multipleSelectionStepsFromTheTableEndsFromTheFirst_data()
 {
-    QTest::addColumn<QList<int>>("chosen");  // in the order the rows were chosen
-    QTest::addColumn<bool>("byProperty");    // set through the property, or clicked in the table
+    QTest::addColumn<QList<int>>("chosen"); // in the order the rows were chosen
+    QTest::addColumn<bool>("byProperty");   // set through the property, or clicked in the table
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("expected");
     QTest::newRow("next after the property chose 0 and 2") << QList<int>{0, 2} << true << QStringLiteral("next") << 3;
-    QTest::newRow("previous after the property chose 1 and 3") << QList<int>{1, 3} << true << QStringLiteral("previous") << 2;
+    QTest::newRow("previous after the property chose 1 and 3")
+        << QList<int>{1, 3} << true << QStringLiteral("previous") << 2;
     QTest::newRow("end after the property chose 1 and 3") << QList<int>{1, 3} << true << QStringLiteral("end") << 2;
     QTest::newRow("next after clicking 2, then 0") << QList<int>{2, 0} << false << QStringLiteral("next") << 1;
     QTest::newRow("next after clicking 0, then 2") << QList<int>{0, 2} << false << QStringLiteral("next") << 3;
@@ -946,7 +995,7 @@ void DocumentTest::transportRates()
     h.setPlaylist({fixturePath("drive10.MOV")});
     h.document->setSelectedPlaylistIndexes(rows({0}));
     FakeMovie* movie = h.movie();
-    movie->setTime(30.0);  // away from the start, where there is something to rewind
+    movie->setTime(30.0); // away from the start, where there is something to rewind
     QToolButton* play = h.ui().playButton;
     QToolButton* forward = h.ui().fastForwardButton;
     QToolButton* rewind = h.ui().rewindButton;
@@ -960,16 +1009,13 @@ void DocumentTest::transportRates()
         bool rewindOn;
     };
     const std::vector<Step> steps = {
-        {forward, 2.5f, true, true, false},   // fast forward while playing
-        {forward, 1.0f, true, false, false},  // again: the button goes dark and the rate with it
-        {forward, 2.5f, true, true, false},
-        {rewind, -2.5f, true, false, true},   // rewind switches fast forward off
-        {play, 0.0f, false, false, false},    // play button while rewinding pauses, both off
-        {forward, 2.5f, true, true, false},   // from paused fast forward plays fast
-        {play, 0.0f, false, false, false},
-        {rewind, -2.5f, true, false, true},   // and rewind plays backwards
-        {play, 0.0f, false, false, false},
-        {play, 1.0f, true, false, false},
+        {forward, 2.5f, true, true, false},  // fast forward while playing
+        {forward, 1.0f, true, false, false}, // again: the button goes dark and the rate with it
+        {forward, 2.5f, true, true, false},  {rewind, -2.5f, true, false, true}, // rewind switches fast forward off
+        {play, 0.0f, false, false, false},  // play button while rewinding pauses, both off
+        {forward, 2.5f, true, true, false}, // from paused fast forward plays fast
+        {play, 0.0f, false, false, false},   {rewind, -2.5f, true, false, true}, // and rewind plays backwards
+        {play, 0.0f, false, false, false},   {play, 1.0f, true, false, false},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
@@ -1006,13 +1052,14 @@ void DocumentTest::muteAndVolume()
     h.ui().muteButton->click();
     QVERIFY(movie->muted());
     QCOMPARE(h.ui().volumeSlider->value(), 0);
-    QCOMPARE(movie->volume(), 0.4f);  // muting leaves the movie's volume alone
+    QCOMPARE(movie->volume(), 0.4f); // muting leaves the movie's volume alone
     h.ui().muteButton->click();
     QVERIFY(!movie->muted());
-    QCOMPARE(h.ui().volumeSlider->value(), 40);  // the volume from before the mute
+    QCOMPARE(h.ui().volumeSlider->value(), 40); // the volume from before the mute
     QCOMPARE(movie->volume(), 0.4f);
     // Ctrl+Down is the volume's whatever has the focus.
-    QVERIFY(h.press(Qt::Key_Down, [&] { return h.ui().volumeSlider->value() != 40; }, Qt::ControlModifier));
+    QVERIFY(h.press(
+        Qt::Key_Down, [&] { return h.ui().volumeSlider->value() != 40; }, Qt::ControlModifier));
     QCOMPARE(h.ui().volumeSlider->value(), 30);
     QCOMPARE(movie->volume(), 0.3f);
 
@@ -1034,7 +1081,7 @@ void DocumentTest::captureWritesTheFrame()
     const QString file = h.document->capturePath();
     QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("capture_1.tiff"));
     h.document->captureMovie();
-    QVERIFY(!QFile::exists(file));  // no movie, nothing written
+    QVERIFY(!QFile::exists(file)); // no movie, nothing written
 
     h.setPlaylist({fixturePath("drive10.MOV")});
     h.document->setSelectedPlaylistIndexes(rows({0}));
@@ -1099,8 +1146,10 @@ void DocumentTest::dashboardFitsAndGaugePivotsOnItsHub()
     QFETCH(QSize, size);
     Harness h;
     QWidget* window = h.document->movieWindow();
-    QVERIFY2(window->minimumSizeHint().width() <= 1280 && window->minimumSizeHint().height() <= 800,
-             qPrintable(QStringLiteral("%1x%2").arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height())));
+    QVERIFY2(
+        window->minimumSizeHint().width() <= 1280 && window->minimumSizeHint().height() <= 800,
+        qPrintable(
+            QStringLiteral("%1x%2").arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height())));
     window->resize(size);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -1110,17 +1159,28 @@ void DocumentTest::dashboardFitsAndGaugePivotsOnItsHub()
     // centre, which follows the gauge's size. The two must coincide.
     QWidget* gauge = h.ui().speedView;
     const auto g = tvx::views::gaugeGeometry({0.0, 0.0, double(gauge->width()), double(gauge->height())});
-    QVERIFY2(std::abs(g.cx - 114.0) <= 1.0 && std::abs(g.cy - 13.0) <= 1.0,
-             qPrintable(QStringLiteral("pivot at %1,%2 for %3x%4").arg(g.cx).arg(g.cy).arg(gauge->width()).arg(gauge->height())));
+    QVERIFY2(
+        std::abs(g.cx - 114.0) <= 1.0 && std::abs(g.cy - 13.0) <= 1.0,
+        qPrintable(
+            QStringLiteral("pivot at %1,%2 for %3x%4").arg(g.cx).arg(g.cy).arg(gauge->width()).arg(gauge->height())));
 
     // Nothing in the drive box lies on anything else, and the box lies inside the window.
-    const QList<QWidget*> instruments = {h.ui().speedView,          h.ui().lblSpeed,      h.ui().imgCompassMove,
-                                         h.ui().imgLeftArrow,       h.ui().imgRightArrow, h.ui().imgAcceleratingArrow,
+    const QList<QWidget*> instruments = {h.ui().speedView,
+                                         h.ui().lblSpeed,
+                                         h.ui().imgCompassMove,
+                                         h.ui().imgLeftArrow,
+                                         h.ui().imgRightArrow,
+                                         h.ui().imgAcceleratingArrow,
                                          h.ui().imgDecceleratingArrow};
     const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
     const auto where = [&](QWidget* w) {
         const QRect r = inWindow(w);
-        return QStringLiteral("%1 at %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        return QStringLiteral("%1 at %2,%3 %4x%5")
+            .arg(w->objectName())
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
     };
     for (int i = 0; i < instruments.size(); ++i) {
         QVERIFY2(window->rect().contains(inWindow(instruments[i])), qPrintable(where(instruments[i])));
@@ -1145,13 +1205,13 @@ void DocumentTest::positionIsAnnouncedOnlyByTheTick()
     QCOMPARE(announced.count(), 0);
     const int seeks = movie->seeks;
     h.document->setSelectedMovieCurrentTime(4.5);
-    QCOMPARE(movie->seeks, seeks);  // the same value does not move the movie
+    QCOMPARE(movie->seeks, seeks); // the same value does not move the movie
     movie->setTime(6.25);
     h.document->updateSelectedMovieCurrentTime();
     QCOMPARE(announced.count(), 1);
     QCOMPARE(announced.at(0).at(0).toDouble(), 6.25);
     QCOMPARE(h.ui().movieSlider->value(), 6250);
-    QCOMPARE(movie->seeks, seeks);  // following the movie does not seek it
+    QCOMPARE(movie->seeks, seeks); // following the movie does not seek it
     // Moving the slider moves the movie.
     h.ui().movieSlider->setValue(2000);
     QCOMPARE(movie->currentTime(), 2.0);
@@ -1163,7 +1223,8 @@ void DocumentTest::playlistFileRoundTrip()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("trip.tvxplaylist"));
-    const QStringList paths = {fixturePath("drive10.MOV"), dir.filePath("gone/Süd fahrt.AVI"), fixturePath("drive10.MOV")};
+    const QStringList paths = {fixturePath("drive10.MOV"), dir.filePath("gone/Süd fahrt.AVI"),
+                               fixturePath("drive10.MOV")};
     {
         Harness h;
         h.document->addFiles(paths);
@@ -1243,12 +1304,14 @@ void DocumentTest::fileCommandsHaveKeys()
 
 void DocumentTest::unreadablePlaylistOnTheCommandLineIsShownOnAWindow_data()
 {
-    QTest::addColumn<QByteArray>("content");  // null: no file at all
+    QTest::addColumn<QByteArray>("content"); // null: no file at all
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a playlist") << QByteArray("garbage\n") << QStringLiteral("The file is not a TVX Player playlist.");
+    QTest::newRow("not a playlist") << QByteArray("garbage\n")
+                                    << QStringLiteral("The file is not a TVX Player playlist.");
     // A mistyped playlist name is not a movie to add to a new playlist.
     QTest::newRow("missing") << QByteArray()
-                             << QStringLiteral("The file \"bad.tvxplaylist\" could not be opened: No such file or directory.");
+                             << QStringLiteral(
+                                    "The file \"bad.tvxplaylist\" could not be opened: No such file or directory.");
 }
 
 void DocumentTest::unreadablePlaylistOnTheCommandLineIsShownOnAWindow()
@@ -1311,7 +1374,8 @@ void DocumentTest::changesMarkTheDocumentEdited()
     // Files dropped from a file manager are appended.
     h.document->setDocumentEdited(false);
     QMimeData drop;
-    drop.setUrls({QUrl::fromLocalFile(fixturePath("drive10.MOV")), QUrl(QStringLiteral("https://example.invalid/x.mov"))});
+    drop.setUrls(
+        {QUrl::fromLocalFile(fixturePath("drive10.MOV")), QUrl(QStringLiteral("https://example.invalid/x.mov"))});
     QVERIFY(h.ui().fileListTableView->model()->dropMimeData(&drop, Qt::CopyAction, -1, -1, {}));
     QCOMPARE(h.document->playlist().size(), 2);
     QCOMPARE(h.document->playlist().last().URL(), QUrl::fromLocalFile(fixturePath("drive10.MOV")));
@@ -1344,7 +1408,8 @@ void DocumentTest::draggingRowsMovesOrCopiesThem()
                           Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
     QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(5, viewport->height() - 5), Qt::CopyAction | Qt::MoveAction, foreign.get(), Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(5, viewport->height() - 5), Qt::CopyAction | Qt::MoveAction, foreign.get(), Qt::LeftButton,
+                    Qt::NoModifier);
     QApplication::sendEvent(viewport, &drop);
     QCOMPARE(other.document->playlist(), (QList<PlaylistItem>{itemFor(c), itemFor(b), itemFor(c)}));
     QCOMPARE(drop.dropAction(), Qt::CopyAction);
@@ -1354,7 +1419,7 @@ void DocumentTest::draggingRowsMovesOrCopiesThem()
 void DocumentTest::dropsAndPastesTakeOnlyLocalFiles()
 {
     const QString movie = fixturePath("drive10.MOV");
-    const QString notes = fixturePath("drive10.MOV.json");  // a file that is there, and no movie
+    const QString notes = fixturePath("drive10.MOV.json"); // a file that is there, and no movie
     const QList<QUrl> urls = {QUrl(QStringLiteral("file:http://127.0.0.1:18080/drive.MOV")), QUrl::fromLocalFile(movie),
                               QUrl::fromLocalFile(notes), QUrl(QStringLiteral("file:av://lavfi:testsrc"))};
     const auto mime = [&] {
@@ -1392,8 +1457,8 @@ void DocumentTest::closingAsksEveryEditedDocument_data()
     // Closing a window asks about its own playlist only and closes only it; Quit asks
     // about every edited one before anything closes.
     QTest::addColumn<bool>("quitting");
-    QTest::addColumn<int>("firstAnswer");   // for the document being closed (the first asked)
-    QTest::addColumn<int>("secondAnswer");  // for the other edited one
+    QTest::addColumn<int>("firstAnswer");  // for the document being closed (the first asked)
+    QTest::addColumn<int>("secondAnswer"); // for the other edited one
     QTest::addColumn<int>("questions");
     QTest::addColumn<int>("documentsLeft");
     QTest::addColumn<bool>("exits");
@@ -1430,7 +1495,7 @@ void DocumentTest::closingAsksEveryEditedDocument()
     if (quitting)
         controller.quit();
     else
-        closing->movieWindow()->close();  // the window's close button
+        closing->movieWindow()->close(); // the window's close button
     QCOMPARE(asked.size(), questions);
     QCOMPARE(asked.first(), closing.data());
     QCOMPARE(controller.documents().size(), documentsLeft);
@@ -1440,7 +1505,7 @@ void DocumentTest::closingAsksEveryEditedDocument()
     if (closed) {
         QVERIFY(!closing->selectedMovie());
         QCOMPARE(closing->selectedPlaylistIndexes(), rows({}));
-        QTRY_VERIFY(closing.isNull());  // and goes, once the event loop is back
+        QTRY_VERIFY(closing.isNull()); // and goes, once the event loop is back
     }
     if (!quitting && closed) {
         QVERIFY(clean->movieWindow()->isVisible());

@@ -46,12 +46,15 @@ void DriveTimeTest::recordedDateAndTimeOfDayFollowTheMovie()
     QCOMPARE(recorded->text(), QStringLiteral("---"));
     QVERIFY(timeOfDay->isVisible());
     // Beside the movie time, before it.
-    QVERIFY(timeOfDay->mapTo(window, QPoint(0, 0)).x() < document.ui()->currentTimeMovie->mapTo(window, QPoint(0, 0)).x());
-    QCOMPARE(timeOfDay->mapTo(window, QPoint(0, 0)).y(), document.ui()->currentTimeMovie->mapTo(window, QPoint(0, 0)).y());
+    QVERIFY(timeOfDay->mapTo(window, QPoint(0, 0)).x()
+            < document.ui()->currentTimeMovie->mapTo(window, QPoint(0, 0)).x());
+    QCOMPARE(timeOfDay->mapTo(window, QPoint(0, 0)).y(),
+             document.ui()->currentTimeMovie->mapTo(window, QPoint(0, 0)).y());
 
     QTableView* table = document.ui()->fileListTableView;
     const auto click = [&](int row) {
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(row, 0)).center());
     };
     click(0);
     QCOMPARE(recorded->text(), QStringLiteral("2026-05-17 09:30:01"));

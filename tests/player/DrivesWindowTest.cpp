@@ -26,8 +26,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
 #include <QTreeWidget>
+#include <sys/stat.h>
 
 #include <set>
 
@@ -135,7 +135,8 @@ void DrivesWindowTest::cardOpenedFromTheMenuPlaysDrivesAsOne()
     QVERIFY(alone.fixes.size() >= 25);
     std::set<QString> speeds;
     for (int k = 0; k < 5; ++k)
-        speeds.insert(QString::fromStdString(tvx::geo::convertKnotsToKmh(alone.fixes.at(size_t(4 * 5 + k)).speedKnots)));
+        speeds.insert(
+            QString::fromStdString(tvx::geo::convertKnotsToKmh(alone.fixes.at(size_t(4 * 5 + k)).speedKnots)));
     movie->setTime(second.offsetSeconds + 5.2);
     QTRY_VERIFY(document->ui()->currentTimeMovie->text() == QStringLiteral("00:00:25"));
     QTRY_VERIFY(speeds.count(document->ui()->lblSpeed->text()) == 1);
@@ -154,7 +155,8 @@ void DrivesWindowTest::cardOpenedFromTheMenuPlaysDrivesAsOne()
     QCOMPARE(document->playingDrive(), 1);
     QCOMPARE(tree->currentItem(), tree->topLevelItem(1));
     mDriveMovies.last()->load(document->drives().at(1).durationSeconds);
-    QCOMPARE(document->ui()->movieSlider->maximum(), int(std::lround(document->drives().at(1).durationSeconds * 1000.0)));
+    QCOMPARE(document->ui()->movieSlider->maximum(),
+             int(std::lround(document->drives().at(1).durationSeconds * 1000.0)));
 
     // A clip row plays that clip alone, as its playlist row does.
     QTreeWidgetItem* clipRow = tree->topLevelItem(1)->child(0);

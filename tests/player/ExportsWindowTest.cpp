@@ -204,9 +204,9 @@ double exifDegrees(const QString& tags, const char* key)
 QJsonObject ffprobe(const QString& path)
 {
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
-                                            QStringLiteral("-show_format"), QStringLiteral("-of"),
-                                            QStringLiteral("json"), path});
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                 QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), path});
     probe.waitForFinished(60000);
     return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
 }
@@ -309,10 +309,15 @@ private slots:
         };
         const std::vector<Case> cases = {
             {QStringLiteral("route.gpx"), {}, QStringLiteral("route.gpx"), tvx::tools::gpxDocument(readings)},
-            {QStringLiteral("route.geojson"), {}, QStringLiteral("route.geojson"), tvx::tools::geoJsonDocument(readings)},
+            {QStringLiteral("route.geojson"),
+             {},
+             QStringLiteral("route.geojson"),
+             tvx::tools::geoJsonDocument(readings)},
             {QStringLiteral("earth"), QStringLiteral("KML for Google Earth (*.kml)"), QStringLiteral("earth.kml"),
              tvx::tools::kmlDocument(readings)},
-            {QStringLiteral("table.csv"), {}, QStringLiteral("table.csv"),
+            {QStringLiteral("table.csv"),
+             {},
+             QStringLiteral("table.csv"),
              tvx::tools::csvHeader() + tvx::tools::csvRows(readings.front())},
         };
         for (const Case& c : cases) {
@@ -327,8 +332,8 @@ private slots:
         QVERIFY(w.clickExportItem(QStringLiteral("Route…")));
         QVERIFY(w.saveAs(QStringLiteral("/proc/route.gpx")));
         const QString refused = w.warning();
-        QVERIFY2(refused.startsWith(QStringLiteral("The route could not be saved as /proc/route.gpx: ")) &&
-                     refused.size() > 50,
+        QVERIFY2(refused.startsWith(QStringLiteral("The route could not be saved as /proc/route.gpx: "))
+                     && refused.size() > 50,
                  qPrintable(refused));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/route.gpx")));
 
@@ -357,9 +362,9 @@ private slots:
         QVERIFY(w.saveAs({}));
         QFile srt(dir.filePath(QStringLiteral("drive10.srt")));
         QVERIFY(srt.open(QIODevice::ReadOnly));
-        QCOMPARE(srt.readAll(), QByteArray::fromStdString(tvx::tools::subtitleDocument(
-                                    w.document->reading()->fixes, tvx::tools::SubtitleFormat::Srt,
-                                    tvx::tools::SpeedUnit::Kmh)));
+        QCOMPARE(srt.readAll(),
+                 QByteArray::fromStdString(tvx::tools::subtitleDocument(
+                     w.document->reading()->fixes, tvx::tools::SubtitleFormat::Srt, tvx::tools::SpeedUnit::Kmh)));
 
         QSettings store;
         tvx::settings::PlayerSettings miles = tvx::settings::loadSettings(store);
@@ -430,8 +435,8 @@ private slots:
         QStringList streams;
         for (const QJsonValue& s : probe[QStringLiteral("streams")].toArray())
             streams << s[QStringLiteral("codec_type")].toString();
-        QVERIFY2(streams.contains(QStringLiteral("video")) && streams.contains(QStringLiteral("audio")) &&
-                     streams.contains(QStringLiteral("subtitle")),
+        QVERIFY2(streams.contains(QStringLiteral("video")) && streams.contains(QStringLiteral("audio"))
+                     && streams.contains(QStringLiteral("subtitle")),
                  qPrintable(streams.join(QLatin1Char(','))));
         const QString said = w.exports().lastMessage();
         if (r.leadInSeconds > 0.05)
@@ -481,7 +486,8 @@ private slots:
                 QTest::mouseClick(cancel, Qt::LeftButton);
                 QVERIFY(finished.wait(240000));
                 QVERIFY(finished.first().first().value<ClipExportResult>().cancelled);
-                QCOMPARE(w.exports().lastMessage(), QStringLiteral("The clip export was cancelled; nothing was written."));
+                QCOMPARE(w.exports().lastMessage(),
+                         QStringLiteral("The clip export was cancelled; nothing was written."));
             }
             QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("demo.MOV")});
         }

@@ -41,7 +41,8 @@ QList<WrittenFix> writtenFixes(const QString& movie)
         return fixes;
     for (const QJsonValue& value : QJsonDocument::fromJson(file.readAll()).object().value("fixes").toArray()) {
         const QJsonObject o = value.toObject();
-        fixes.append({o.value("latitude").toDouble(), o.value("longitude").toDouble(), o.value("speedKnots").toDouble()});
+        fixes.append(
+            {o.value("latitude").toDouble(), o.value("longitude").toDouble(), o.value("speedKnots").toDouble()});
     }
     return fixes;
 }
@@ -174,7 +175,8 @@ void PausedMomentTest::movingThePositionWhilePausedShowsThatMoment()
     const QPoint from = handle.center();
     const QPoint to(groove.left() + handle.width() / 2 + int(std::lround(span * 3.4 / 10.0)), from.y());
     QTest::mousePress(slider, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), slider->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), slider->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     {});
     QApplication::sendEvent(slider, &move);
     QTest::mouseRelease(slider, Qt::LeftButton, {}, to);
     const double there = w.movie()->currentTime().value_or(-1.0);
@@ -230,14 +232,16 @@ void PausedMomentTest::markerFollowsFastForwardAndRewind()
     QCOMPARE(w.movie()->rate(), 2.5f);
     for (double t = 2.0; t <= 8.01; t += 0.5) {
         w.tick(t);
-        QVERIFY2(within(w.marker(), int(std::floor(t))), qPrintable(QStringLiteral("at %1: %2").arg(t).arg(where(w.marker()))));
+        QVERIFY2(within(w.marker(), int(std::floor(t))),
+                 qPrintable(QStringLiteral("at %1: %2").arg(t).arg(where(w.marker()))));
     }
     // Rewind, back to the second second.
     QTest::mouseClick(w.ui().rewindButton, Qt::LeftButton);
     QCOMPARE(w.movie()->rate(), -2.5f);
     for (double t = 7.5; t >= 2.0; t -= 0.5) {
         w.tick(t);
-        QVERIFY2(within(w.marker(), int(std::floor(t))), qPrintable(QStringLiteral("at %1: %2").arg(t).arg(where(w.marker()))));
+        QVERIFY2(within(w.marker(), int(std::floor(t))),
+                 qPrintable(QStringLiteral("at %1: %2").arg(t).arg(where(w.marker()))));
     }
 }
 

@@ -85,16 +85,22 @@ bool writeSilence(const QString& path)
 {
     const quint32 rate = 8000, bytes = rate * 2;
     QByteArray data;
-    const auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) data.append(char((v >> (8 * i)) & 0xff)); };
-    const auto u16 = [&](quint16 v) { data.append(char(v & 0xff)); data.append(char(v >> 8)); };
+    const auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            data.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto u16 = [&](quint16 v) {
+        data.append(char(v & 0xff));
+        data.append(char(v >> 8));
+    };
     data.append("RIFF");
     u32(36 + bytes);
     data.append("WAVEfmt ");
     u32(16);
-    u16(1);         // PCM
-    u16(1);         // mono
+    u16(1); // PCM
+    u16(1); // mono
     u32(rate);
-    u32(rate * 2);  // bytes a second
+    u32(rate * 2); // bytes a second
     u16(2);
     u16(16);
     data.append("data");
@@ -235,18 +241,18 @@ void PlayerMovieTest::everyFixtureLoadsOrFailsCleanly()
     for (int i = 0; i < paths.size(); ++i) {
         QSignalSpy errors(document.get(), &MyDocument::errorPresented);
         document->setSelectedPlaylistIndexes(row(i));
-        const bool settled = QTest::qWaitFor(
-            [&] { return errors.count() > 0 || document->selectedMovieCurrentTime() > 0.3; }, 10000);
+        const bool settled =
+            QTest::qWaitFor([&] { return errors.count() > 0 || document->selectedMovieCurrentTime() > 0.3; }, 10000);
         QVERIFY2(settled, qPrintable(files.at(i)));
         const bool failed = errors.count() > 0;
         // Text, and the first half of a movie without its header, are no movies to mpv.
         const bool broken = files.at(i).startsWith(QLatin1String("not-a-movie"))
                             || (files.at(i).startsWith(QLatin1String("truncated")) && files.at(i).endsWith(".MOV"));
-        QVERIFY2(failed == broken,
-                 qPrintable(files.at(i) + QLatin1Char(' ') + document->lastPresentedError()));
+        QVERIFY2(failed == broken, qPrintable(files.at(i) + QLatin1Char(' ') + document->lastPresentedError()));
         if (!failed) {
             QVERIFY2(document->selectedMovieDuration() > 0.0, qPrintable(files.at(i)));
-            QCOMPARE(document->lastReading().reader, files.at(i).endsWith(".MOV") ? std::string("mov") : std::string("avi"));
+            QCOMPARE(document->lastReading().reader,
+                     files.at(i).endsWith(".MOV") ? std::string("mov") : std::string("avi"));
         }
     }
 }
@@ -297,19 +303,22 @@ void PlayerMovieTest::aMovieThatFailsShowsNoTimesOfTheOneBefore()
 // player is made, and the content of a local file cannot name anything for it to open.
 void PlayerMovieTest::onlyLocalFilesReachThePlayer_data()
 {
-    QTest::addColumn<QString>("entry");  // {address}: the server's; {escaped}: a quoted colon
-    QTest::addColumn<QByteArray>("content");  // set: entry is a local file with this content
+    QTest::addColumn<QString>("entry");      // {address}: the server's; {escaped}: a quoted colon
+    QTest::addColumn<QByteArray>("content"); // set: entry is a local file with this content
     QTest::newRow("web address in a file URL") << "file:http://{address}/drive.MOV" << QByteArray();
     QTest::newRow("host in a file URL") << "file://{address}/drive.MOV" << QByteArray();
-    QTest::newRow("filter graph that fetches") << "file:av://lavfi:movie=http{escaped}//{escaped-address}/lavfi.MOV" << QByteArray();
+    QTest::newRow("filter graph that fetches")
+        << "file:av://lavfi:movie=http{escaped}//{escaped-address}/lavfi.MOV" << QByteArray();
     QTest::newRow("filter graph of its own") << "file:av://lavfi:testsrc" << QByteArray();
     QTest::newRow("m3u playlist") << "m3u.MOV" << QByteArray("#EXTM3U\nhttp://{address}/m3u.MOV\n");
     QTest::newRow("m3u playlist naming a filter graph")
         << "m3u-lavfi.MOV" << QByteArray("#EXTM3U\nav://lavfi:movie=http{escaped}//{escaped-address}/m3u-lavfi.MOV\n");
-    QTest::newRow("pls playlist") << "pls.MOV" << QByteArray("[playlist]\nFile1=http://{address}/pls.MOV\nNumberOfEntries=1\n");
+    QTest::newRow("pls playlist") << "pls.MOV"
+                                  << QByteArray("[playlist]\nFile1=http://{address}/pls.MOV\nNumberOfEntries=1\n");
     QTest::newRow("edit list") << "edl.MOV" << QByteArray("# mpv EDL v0\nhttp://{address}/edl.MOV\n");
-    QTest::newRow("stream list") << "hls.m3u8"
-                                 << QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://{address}/hls.ts\n#EXT-X-ENDLIST\n");
+    QTest::newRow("stream list")
+        << "hls.m3u8"
+        << QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://{address}/hls.ts\n#EXT-X-ENDLIST\n");
 }
 
 void PlayerMovieTest::onlyLocalFilesReachThePlayer()

@@ -6,12 +6,12 @@
 // as a folder and plays its first drive: docs/images/drives.png.
 
 #include "document/DocumentController.h"
-#include "document/MyDocument.h"
 #include "document/DrivesPanel.h"
+#include "document/MyDocument.h"
 #include "map/WebEngineSetup.h"
 #include "tools/make-fixture/CardSet.h"
-#include "views/ApplicationAttributes.h"
 #include "tools/make-fixture/FixtureSet.h"
+#include "views/ApplicationAttributes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,7 +40,8 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     QString error;
-    if (!tvx::fixture::writeDemo(dir.path(), [](const tvx::fixture::WrittenMovie&) {}, &error)) {
+    if (!tvx::fixture::writeDemo(
+            dir.path(), [](const tvx::fixture::WrittenMovie&) {}, &error)) {
         std::fprintf(stderr, "demo: %s\n", qPrintable(error));
         return 1;
     }
@@ -49,11 +50,13 @@ int main(int argc, char** argv)
     // A third argument "empty" shows a new, empty document instead.
     const bool empty = argc > 3 && QByteArray(argv[3]) == "empty";
     const bool card = argc > 3 && QByteArray(argv[3]) == "card";
-    if (card && !tvx::fixture::writeCard(dir.filePath("card"), [](const tvx::fixture::WrittenMovie&) {}, &error)) {
+    if (card
+        && !tvx::fixture::writeCard(
+            dir.filePath("card"), [](const tvx::fixture::WrittenMovie&) {}, &error)) {
         std::fprintf(stderr, "card: %s\n", qPrintable(error));
         return 1;
     }
-    const auto documents = empty ? QList<tvx::document::MyDocument*>{controller.newDocument()}
+    const auto documents = empty  ? QList<tvx::document::MyDocument*>{controller.newDocument()}
                            : card ? controller.openArguments({dir.filePath("card")})
                                   : controller.openArguments({dir.filePath("demo.MOV"), dir.filePath("demo.AVI")});
     if (card && !documents.isEmpty()) {

@@ -42,7 +42,8 @@ QStringList movies(int count)
 {
     QStringList paths;
     for (int i = 0; i < count; ++i)
-        paths.append(QStringLiteral("/media/sd/DCIM/Movie/2026_0101_120000_%1_front_camera.MOV").arg(i, 5, 10, QLatin1Char('0')));
+        paths.append(QStringLiteral("/media/sd/DCIM/Movie/2026_0101_120000_%1_front_camera.MOV")
+                         .arg(i, 5, 10, QLatin1Char('0')));
     return paths;
 }
 
@@ -77,7 +78,7 @@ private slots:
 void PlaylistFileWindowTest::aSaveThatDoesNotFitKeepsTheOldFileAndTheEdits_data()
 {
     QTest::addColumn<int>("added");
-    QTest::addColumn<qint64>("fileSizeLimit");  // 0: none
+    QTest::addColumn<qint64>("fileSizeLimit"); // 0: none
     QTest::addColumn<QString>("reason");
     // 800 movies: about 120 KB, of which the first write() takes 64 KB.
     QTest::newRow("disk full") << 800 << qint64(64 * 1024) << QStringLiteral("File too large");
@@ -152,7 +153,8 @@ void PlaylistFileWindowTest::aNameThatIsNotUtf8IsFoundAndSavedAsItIs()
     {
         QFile file(playlist);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(tvx::document::KeyedArchive::archivePlaylist({tvx::document::PlaylistItem(tvx::document::LocalPath::toUrl(movie))}));
+        file.write(tvx::document::KeyedArchive::archivePlaylist(
+            {tvx::document::PlaylistItem(tvx::document::LocalPath::toUrl(movie))}));
     }
 
     QPointer<FakeMovie> played;
@@ -203,7 +205,9 @@ void PlaylistFileWindowTest::onlyARegularFileOpensAsAPlaylist()
     for (const QString& path : {zero, fifo}) {
         QString error;
         QVERIFY(!controller.openDocument(path, &error));
-        QCOMPARE(error, QStringLiteral("The file \"%1\" could not be opened: Not a regular file.").arg(QFileInfo(path).fileName()));
+        QCOMPARE(
+            error,
+            QStringLiteral("The file \"%1\" could not be opened: Not a regular file.").arg(QFileInfo(path).fileName()));
     }
     QVERIFY(controller.documents().isEmpty());
 }

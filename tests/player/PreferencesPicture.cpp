@@ -17,8 +17,9 @@ int main(int argc, char** argv)
         return 2;
     }
     tvx::settings::PlayerSettings shown;
-    shown.tiles = {QString::fromLatin1(tvx::settings::kCustomTiles), QStringLiteral("https://tiles.example.org/{z}/{x}/{y}.png"),
-                   QStringLiteral("\u00a9 Example Tiles"), 18, tvx::settings::TileDatum::Wgs84};
+    shown.tiles = {QString::fromLatin1(tvx::settings::kCustomTiles),
+                   QStringLiteral("https://tiles.example.org/{z}/{x}/{y}.png"), QStringLiteral("\u00a9 Example Tiles"),
+                   18, tvx::settings::TileDatum::Wgs84};
     tvx::document::PreferencesDialog dialog(shown);
     dialog.show();
     app.processEvents();

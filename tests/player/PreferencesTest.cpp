@@ -10,8 +10,8 @@
 #include "ui_MyDocument.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(speed->currentText(), QStringLiteral("mph"));
         position->setFocus();
         QTest::keyClick(position, Qt::Key_Down);
-        QVERIFY(!templ->isEnabled());  // a preset knows its own template
+        QVERIFY(!templ->isEnabled()); // a preset knows its own template
         tiles->setFocus();
         QTest::keyClick(tiles, Qt::Key_End);
         QCOMPARE(tiles->currentData().toString(), QString::fromLatin1(tvx::settings::kCustomTiles));

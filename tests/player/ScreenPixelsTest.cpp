@@ -26,7 +26,7 @@ double differingShare(const QImage& a, const QImage& b)
         const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col)
             differing += std::abs(qRed(p[col]) - qRed(q[col])) > 48 || std::abs(qGreen(p[col]) - qGreen(q[col])) > 48
-                || std::abs(qBlue(p[col]) - qBlue(q[col])) > 48;
+                         || std::abs(qBlue(p[col]) - qBlue(q[col])) > 48;
     }
     return x.isNull() ? 1.0 : double(differing) / (double(x.width()) * x.height());
 }

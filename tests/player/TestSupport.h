@@ -12,19 +12,19 @@
 
 #include <clocale>
 
-#define TVX_PLAYER_TEST_MAIN(TestClass)                                                   \
-    int main(int argc, char** argv)                                                       \
-    {                                                                                     \
-        QStandardPaths::setTestModeEnabled(true);                                         \
-        tvx::map::prepareWebEngineEnvironment();                                          \
-        tvx::views::setApplicationAttributes();                                           \
-        QApplication app(argc, argv);                                                     \
-        std::setlocale(LC_NUMERIC, "C");                                                  \
-        QApplication::setOrganizationName(QStringLiteral("TVX Player Tests"));            \
-        QApplication::setApplicationName(QStringLiteral(#TestClass));                     \
-        QSettings().setValue(QStringLiteral("MapTileURL"), QString());                   \
-        TestClass test;                                                                   \
-        return QTest::qExec(&test, argc, argv);                                           \
+#define TVX_PLAYER_TEST_MAIN(TestClass)                                                                                \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        QStandardPaths::setTestModeEnabled(true);                                                                      \
+        tvx::map::prepareWebEngineEnvironment();                                                                       \
+        tvx::views::setApplicationAttributes();                                                                        \
+        QApplication app(argc, argv);                                                                                  \
+        std::setlocale(LC_NUMERIC, "C");                                                                               \
+        QApplication::setOrganizationName(QStringLiteral("TVX Player Tests"));                                         \
+        QApplication::setApplicationName(QStringLiteral(#TestClass));                                                  \
+        QSettings().setValue(QStringLiteral("MapTileURL"), QString());                                                 \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
 
 inline QString fixturePath(const QString& name)

@@ -34,7 +34,7 @@ struct Window {
     QString file;
     QList<QPointer<FakeMovie>> movies;
     std::unique_ptr<MyDocument> document;
-    std::vector<QJsonObject> trace;  // what the window shows after each tick
+    std::vector<QJsonObject> trace; // what the window shows after each tick
 
     explicit Window(const QString& path) : file(path)
     {
@@ -46,8 +46,9 @@ struct Window {
         document->setPresentsErrorsInDialogs(false);
         // The trace is that of a map drawn in GCJ-02, where Shanghai's marker is shifted.
         tvx::settings::PlayerSettings gcj02 = document->playerSettings();
-        gcj02.tiles = {QString::fromLatin1(tvx::settings::kCustomTiles), QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png"),
-                       QStringLiteral("test tiles"), 18, tvx::settings::TileDatum::Gcj02};
+        gcj02.tiles = {QString::fromLatin1(tvx::settings::kCustomTiles),
+                       QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png"), QStringLiteral("test tiles"), 18,
+                       tvx::settings::TileDatum::Gcj02};
         document->applySettings(gcj02);
         document->setPlaylist({PlaylistItem::playlistItemWithURL(QUrl::fromLocalFile(path))});
     }
@@ -75,16 +76,18 @@ private:
 
 void TwoDocumentsTest::compareDisplays(const Window& w, const QJsonObject& shown, const QString& which)
 {
-    for (const char* name : {"currentTimeMovie", "lblNSIndex", "lblEWIndex", "lblLatitudeHour", "lblLatitudeMin",
-                             "lblLatitudeSec", "lblLongitudeHour", "lblLongitudeMin", "lblLongitudeSec", "lblSpeed",
-                             "gsXAxis", "gsYAxis", "gsZAxis"}) {
+    for (const char* name :
+         {"currentTimeMovie", "lblNSIndex", "lblEWIndex", "lblLatitudeHour", "lblLatitudeMin", "lblLatitudeSec",
+          "lblLongitudeHour", "lblLongitudeMin", "lblLongitudeSec", "lblSpeed", "gsXAxis", "gsYAxis", "gsZAxis"}) {
         const QJsonValue expected = shown.value(QLatin1String(name));
         if (expected.isNull())
             continue;
         QLabel* label = w.label(QLatin1String(name));
         QVERIFY2(label, name);
-        QVERIFY2(label->text() == expected.toString(),
-                 qPrintable(which + QStringLiteral(": %1 shows %2, its drive %3").arg(name, label->text(), expected.toString())));
+        QVERIFY2(
+            label->text() == expected.toString(),
+            qPrintable(which
+                       + QStringLiteral(": %1 shows %2, its drive %3").arg(name, label->text(), expected.toString())));
     }
     for (const char* name : {"imgLeftArrow", "imgRightArrow", "imgAcceleratingArrow", "imgDecceleratingArrow"}) {
         const QJsonValue expected = shown.value(QLatin1String(name));
@@ -94,9 +97,10 @@ void TwoDocumentsTest::compareDisplays(const Window& w, const QJsonObject& shown
     }
     // The window's own record of its displays is the trace's, display for display.
     const tvx::playback::DisplayState& held = w.document->displays();
-    for (const auto& [name, value] : {std::pair{"lblSpeed", held.lblSpeed}, std::pair{"lblLatitudeSec", held.lblLatitudeSec},
-                                      std::pair{"gsYAxis", held.gsYAxis}, std::pair{"imgLeftArrow", held.imgLeftArrow},
-                                      std::pair{"imgDecceleratingArrow", held.imgDecceleratingArrow}}) {
+    for (const auto& [name, value] :
+         {std::pair{"lblSpeed", held.lblSpeed}, std::pair{"lblLatitudeSec", held.lblLatitudeSec},
+          std::pair{"gsYAxis", held.gsYAxis}, std::pair{"imgLeftArrow", held.imgLeftArrow},
+          std::pair{"imgDecceleratingArrow", held.imgDecceleratingArrow}}) {
         if (!shown.value(QLatin1String(name)).isNull())
             QVERIFY2(value && QString::fromStdString(*value) == shown.value(QLatin1String(name)).toString(),
                      qPrintable(which + QStringLiteral(": held ") + QLatin1String(name)));
@@ -104,7 +108,9 @@ void TwoDocumentsTest::compareDisplays(const Window& w, const QJsonObject& shown
     const Ui::MyDocument& ui = *w.document->ui();
     QVERIFY2(std::abs(ui.speedView->speed() - shown.value("speedView").toDouble()) < 1e-4, qPrintable(which));
     if (!shown.value("imgCompassMove").isNull())
-        QVERIFY2(std::abs(ui.imgCompassMove->property("compassDegrees").toDouble() - shown.value("imgCompassMove").toDouble()) < 1e-4,
+        QVERIFY2(std::abs(ui.imgCompassMove->property("compassDegrees").toDouble()
+                          - shown.value("imgCompassMove").toDouble())
+                     < 1e-4,
                  qPrintable(which + QStringLiteral(" compass")));
     if (!shown.value("plotCursor").isNull())
         QVERIFY2(w.document->plot()->timeCursor() == shown.value("plotCursor").toDouble(),

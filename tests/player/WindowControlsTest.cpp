@@ -13,8 +13,8 @@
 #include "views/ElidedLabel.h"
 #include "views/MovieView.h"
 
-#include <QAccessible>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QDir>
 #include <QDrag>
 #include <QFile>
@@ -23,9 +23,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QMimeData>
 #include <QSlider>
+#include <QStatusBar>
 #include <QStyleOptionSlider>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -164,7 +164,7 @@ bool dragWithMouse(QWidget* from, QPoint start, QWidget* to, QPoint end)
         // Moves past the drag distance start the drag; the call returns once it is over.
         for (int step = 1; step <= 4 && !inDragLoop; ++step)
             QTest::mouseMove(from, start + QPoint(0, step * QApplication::startDragDistance()));
-        if (!inDragLoop)  // no drag started: finish the gesture as a plain move
+        if (!inDragLoop) // no drag started: finish the gesture as a plain move
             QTest::mouseRelease(from, Qt::LeftButton, Qt::NoModifier, end);
     };
     for (int tries = 0; tries < 3 && counter->drops == 0; ++tries)
@@ -216,18 +216,18 @@ private slots:
 
 void WindowControlsTest::draggingARowMovesIt_data()
 {
-    QTest::addColumn<QList<int>>("dragged");    // rows selected with the mouse, the first one dragged
-    QTest::addColumn<int>("dropRow");           // the row dropped on, or -1 below the last
-    QTest::addColumn<bool>("upperHalf");        // dropped on the upper half of that row
+    QTest::addColumn<QList<int>>("dragged"); // rows selected with the mouse, the first one dragged
+    QTest::addColumn<int>("dropRow");        // the row dropped on, or -1 below the last
+    QTest::addColumn<bool>("upperHalf");     // dropped on the upper half of that row
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<QList<int>>("selectedAfter");
 
     QTest::newRow("last to the top") << QList<int>{2} << 0 << true
                                      << QStringList{"short.MOV", "drive10.MOV", "drive10.AVI"} << QList<int>{0};
-    QTest::newRow("first below the last") << QList<int>{0} << -1 << false
-                                          << QStringList{"drive10.AVI", "short.MOV", "drive10.MOV"} << QList<int>{2};
-    QTest::newRow("first into the middle") << QList<int>{0} << 1 << false
-                                           << QStringList{"drive10.AVI", "drive10.MOV", "short.MOV"} << QList<int>{1};
+    QTest::newRow("first below the last")
+        << QList<int>{0} << -1 << false << QStringList{"drive10.AVI", "short.MOV", "drive10.MOV"} << QList<int>{2};
+    QTest::newRow("first into the middle")
+        << QList<int>{0} << 1 << false << QStringList{"drive10.AVI", "drive10.MOV", "short.MOV"} << QList<int>{1};
     QTest::newRow("onto its own place") << QList<int>{1} << 1 << false << kThree << QList<int>{1};
     QTest::newRow("two rows to the end") << QList<int>{0, 1} << 2 << false
                                          << QStringList{"short.MOV", "drive10.MOV", "drive10.AVI"} << QList<int>{1, 2};
@@ -280,8 +280,8 @@ void WindowControlsTest::moveUpAndDownKeys_data()
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<QList<int>>("selectedAfter");
 
-    QTest::newRow("up") << QList<int>{2} << int(Qt::Key_Up)
-                        << QStringList{"drive10.MOV", "short.MOV", "drive10.AVI"} << QList<int>{1};
+    QTest::newRow("up") << QList<int>{2} << int(Qt::Key_Up) << QStringList{"drive10.MOV", "short.MOV", "drive10.AVI"}
+                        << QList<int>{1};
     QTest::newRow("down") << QList<int>{0} << int(Qt::Key_Down)
                           << QStringList{"drive10.AVI", "drive10.MOV", "short.MOV"} << QList<int>{1};
     QTest::newRow("up at the top") << QList<int>{0} << int(Qt::Key_Up) << kThree << QList<int>{0};
@@ -343,12 +343,12 @@ void WindowControlsTest::moveUpFromTheEditMenu()
         if (action->text().startsWith(QStringLiteral("Move &Up")))
             moveUp = action;
     QVERIFY(moveUp);
-    QVERIFY(moveUp->text().endsWith(QStringLiteral("\tAlt+Up")));  // the menu names the key
+    QVERIFY(moveUp->text().endsWith(QStringLiteral("\tAlt+Up"))); // the menu names the key
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(moveUp).center());
     QTRY_COMPARE(names(document->playlist()), (QStringList{"drive10.MOV", "short.MOV", "drive10.AVI"}));
     QCOMPARE(document->selectedPlaylistIndexes(), PlaylistIndexes{QList<int>{1}});
     QVERIFY(document->isDocumentEdited());
-    document->setDocumentEdited(false);  // no question at the end of the test
+    document->setDocumentEdited(false); // no question at the end of the test
 }
 
 void WindowControlsTest::keysBelongToTheFocusedControl()
@@ -441,7 +441,7 @@ void WindowControlsTest::clickOnThePositionSliderJumpsThere()
     FakeMovie* movie = w.playFirst(900.0, 30.0);
     QSlider* slider = w.ui().movieSlider;
     QCOMPARE(slider->maximum(), 900000);
-    QTRY_COMPARE(slider->value(), 30000);  // the tick brings it to the movie's time
+    QTRY_COMPARE(slider->value(), 30000); // the tick brings it to the movie's time
 
     // A click far from the knob goes to the place clicked, not a page towards it.
     QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, pointOnSlider(*slider, 0.92));
@@ -510,12 +510,12 @@ void WindowControlsTest::rewindStopsAtTheStart()
     FakeMovie* movie = w.playFirst(10.0, 4.0);
     QTest::mouseClick(w.ui().rewindButton, Qt::LeftButton);
     QCOMPARE(movie->rate(), -2.5f);
-    movie->setTime(0.0);  // the movie has reached its start
+    movie->setTime(0.0); // the movie has reached its start
     QTRY_VERIFY(!w.document->selectedMovieIsPlaying());
     QCOMPARE(movie->rate(), 0.0f);
     QVERIFY(!w.ui().playButton->isChecked());
     QVERIFY(!w.ui().rewindButton->isChecked());
-    QCOMPARE(w.document->selectedPlaylistIndexes(), PlaylistIndexes{QList<int>{0}});  // not the end
+    QCOMPARE(w.document->selectedPlaylistIndexes(), PlaylistIndexes{QList<int>{0}}); // not the end
     // At the start there is nothing to rewind: the button stays dark and nothing plays.
     QTest::mouseClick(w.ui().rewindButton, Qt::LeftButton);
     QVERIFY(!w.ui().rewindButton->isChecked());
@@ -596,7 +596,8 @@ void WindowControlsTest::capturesAreNumberedAndTheStatusBarSaysWhere()
     QCOMPARE(w.ui().captureButton->mapTo(w.window(), QPoint(0, 0)), buttonAt);
     // The status bar keeps the window small enough for a 1024x600 screen.
     const QSize least = w.window()->minimumSizeHint();
-    QVERIFY2(least.width() <= 1024 && least.height() <= 600, qPrintable(QStringLiteral("%1x%2").arg(least.width()).arg(least.height())));
+    QVERIFY2(least.width() <= 1024 && least.height() <= 600,
+             qPrintable(QStringLiteral("%1x%2").arg(least.width()).arg(least.height())));
     auto* open = w.window()->findChild<QToolButton*>(QStringLiteral("openCaptureFolderButton"));
     QVERIFY(open && open->isVisible());
     QTest::mouseClick(open, Qt::LeftButton);
@@ -612,7 +613,7 @@ void WindowControlsTest::capturesAreNumberedAndTheStatusBarSaysWhere()
     // A frame that cannot be written says so, and offers no folder.
     const QString moved = folder.path() + ".moved";
     QVERIFY(QDir().rename(folder.path(), moved));
-    QVERIFY(QFile(folder.path()).open(QIODevice::WriteOnly));  // a file where the folder was
+    QVERIFY(QFile(folder.path()).open(QIODevice::WriteOnly)); // a file where the folder was
     QTest::mouseClick(w.ui().captureButton, Qt::LeftButton);
     QTRY_VERIFY(status->text().startsWith(QStringLiteral("The capture could not be saved in %1").arg(where)));
     QVERIFY(!open->isVisible());
@@ -623,7 +624,8 @@ void WindowControlsTest::capturesAreNumberedAndTheStatusBarSaysWhere()
     movie->frame = QImage();
     QTest::mouseClick(w.ui().captureButton, Qt::LeftButton);
     QTRY_COMPARE(status->text(), QStringLiteral("There is no picture to capture."));
-    QCOMPARE(folder.entryList({"capture_*"}, QDir::Files, QDir::Name), (QStringList{"capture_1.tiff", "capture_2.tiff"}));
+    QCOMPARE(folder.entryList({"capture_*"}, QDir::Files, QDir::Name),
+             (QStringList{"capture_1.tiff", "capture_2.tiff"}));
 }
 
 void WindowControlsTest::aSoundFileSaysThereIsNoPicture()
@@ -634,7 +636,7 @@ void WindowControlsTest::aSoundFileSaysThereIsNoPicture()
     auto* note = w.window()->findChild<QLabel*>(QStringLiteral("noPictureLabel"));
     QVERIFY(note);
     QTest::mouseClick(w.ui().fileListTableView->viewport(), Qt::LeftButton, Qt::NoModifier, w.rowCentre(0));
-    QVERIFY(!note->isVisible());  // not known yet
+    QVERIFY(!note->isVisible()); // not known yet
     w.movie()->tellVideo(false);
     QVERIFY(note->isVisible());
     QCOMPARE(note->text(), QStringLiteral("no picture"));
@@ -664,7 +666,7 @@ void WindowControlsTest::longLocationEndsInAnEllipsis()
     QTest::mouseClick(w.ui().fileListTableView->viewport(), Qt::LeftButton, Qt::NoModifier, w.rowCentre(0));
     auto* location = qobject_cast<tvx::views::ElidedLabel*>(w.ui().fileLocation);
     QVERIFY(location);
-    QCOMPARE(location->text(), movie);  // the whole path, for the tool tip and copying
+    QCOMPARE(location->text(), movie); // the whole path, for the tool tip and copying
     QCOMPARE(location->toolTip(), movie);
     const QString shown = location->shownText();
     QVERIFY2(shown.contains(QStringLiteral("…")), qPrintable(shown));
@@ -691,7 +693,8 @@ void WindowControlsTest::everyControlHasItsName()
         // Parts of other controls (a table's scroll bars, the bar drawn under the position
         // slider) are not controls of their own.
         const bool part = widget->testAttribute(Qt::WA_TransparentForMouseEvents)
-                          || qobject_cast<QAbstractScrollArea*>(widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr)
+                          || qobject_cast<QAbstractScrollArea*>(
+                              widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr)
                           || qobject_cast<QAbstractSpinBox*>(widget->parentWidget());
         if (!control || part || !widget->isVisibleTo(w.window()))
             continue;
@@ -710,12 +713,18 @@ void WindowControlsTest::everyControlHasItsName()
         QWidget* control;
         const char* name;
     } expected[] = {
-        {w.ui().previousButton, "Back 5 seconds"},     {w.ui().rewindButton, "Rewind"},
-        {w.ui().playButton, "Play or pause"},          {w.ui().fastForwardButton, "Fast forward"},
-        {w.ui().nextButton, "Forward 5 seconds"},      {w.ui().stopButton, "Stop"},
-        {w.ui().addItemButton, "Add movies"},          {w.ui().removeItemButton, "Remove the selected movies"},
-        {w.ui().previousItemButton, "Previous movie"}, {w.ui().nextItemButton, "Next movie"},
-        {w.ui().movieSlider, "Position"},              {w.ui().volumeSlider, "Volume"},
+        {w.ui().previousButton, "Back 5 seconds"},
+        {w.ui().rewindButton, "Rewind"},
+        {w.ui().playButton, "Play or pause"},
+        {w.ui().fastForwardButton, "Fast forward"},
+        {w.ui().nextButton, "Forward 5 seconds"},
+        {w.ui().stopButton, "Stop"},
+        {w.ui().addItemButton, "Add movies"},
+        {w.ui().removeItemButton, "Remove the selected movies"},
+        {w.ui().previousItemButton, "Previous movie"},
+        {w.ui().nextItemButton, "Next movie"},
+        {w.ui().movieSlider, "Position"},
+        {w.ui().volumeSlider, "Volume"},
         {w.ui().fileListTableView, "Playlist"},
     };
     for (const auto& e : expected)

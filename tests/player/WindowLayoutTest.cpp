@@ -148,8 +148,8 @@ void WindowLayoutTest::fitsSmallAndLargeScreens()
 
     // Every panel and control is on the window, none lies on another, and each has room.
     Ui::MyDocument& ui = *document->ui();
-    const QList<QWidget*> parts = {ui.fileListBox, ui.fileInfoBox, ui.calendar, ui.loadMovieBox, ui.gsDataBox,
-                                   ui.mapView, ui.compassBox};
+    const QList<QWidget*> parts = {ui.fileListBox, ui.fileInfoBox, ui.calendar,  ui.loadMovieBox,
+                                   ui.gsDataBox,   ui.mapView,     ui.compassBox};
     for (int i = 0; i < parts.size(); ++i) {
         QVERIFY2(parts[i]->isVisible(), qPrintable(parts[i]->objectName()));
         QVERIFY2(window->rect().contains(inWindow(parts[i])), qPrintable(parts[i]->objectName()));
@@ -157,9 +157,9 @@ void WindowLayoutTest::fitsSmallAndLargeScreens()
             QVERIFY2(!inWindow(parts[i]).intersects(inWindow(parts[j])),
                      qPrintable(parts[i]->objectName() + QStringLiteral(" on ") + parts[j]->objectName()));
     }
-    const QList<QWidget*> controls = {ui.playButton, ui.rewindButton, ui.fastForwardButton, ui.stopButton,
-                                      ui.previousButton, ui.nextButton, ui.captureButton, ui.infoButton,
-                                      ui.muteButton, ui.volumeSlider, ui.currentTimeMovie, ui.durationMovie};
+    const QList<QWidget*> controls = {ui.playButton,     ui.rewindButton, ui.fastForwardButton, ui.stopButton,
+                                      ui.previousButton, ui.nextButton,   ui.captureButton,     ui.infoButton,
+                                      ui.muteButton,     ui.volumeSlider, ui.currentTimeMovie,  ui.durationMovie};
     for (int i = 0; i < controls.size(); ++i) {
         QWidget* control = controls[i];
         QVERIFY2(inWindow(ui.loadMovieBox).contains(inWindow(control)), qPrintable(control->objectName()));
@@ -230,7 +230,7 @@ void WindowLayoutTest::splittersAndViewMenuAreRememberedForTheNextWindow()
 
     const QList<int> mainSizes = main->sizes();
     const QSize windowSize = window->size();
-    window->close();  // the window's close button leaves the arrangement behind
+    window->close(); // the window's close button leaves the arrangement behind
 
     // The next window (a new run reads the same settings) opens as this one was left.
     MyDocument* second = controller.newDocument();
@@ -315,8 +315,8 @@ void WindowLayoutTest::positionSliderIsInvisibleOverItsDrawnBar()
     option.maximum = ui.movieSlider->maximum();
     option.sliderPosition = ui.movieSlider->sliderPosition();
     option.sliderValue = ui.movieSlider->value();
-    const QRect handle = ui.movieSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
-                                                                   ui.movieSlider);
+    const QRect handle =
+        ui.movieSlider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, ui.movieSlider);
     const QPoint from = handle.center();
     const QPoint to(ui.movieSlider->width() / 2, from.y());
     QTest::mousePress(ui.movieSlider, Qt::LeftButton, {}, from);

@@ -18,7 +18,7 @@ TEST(TileTemplates, WhatTheMapCanFillIn)
         {"https://tile.openstreetmap.org/{z}/{x}/{y}.png", true},
         {"https://{s}.tile.opentopomap.org/{z}/{x}/{y}{r}.png", true},
         {"http://localhost:8080/tiles/{z}/{x}/{y}.png", true},
-        {"https://tile.example/{z}/{x}.png", false},           // no {y}
+        {"https://tile.example/{z}/{x}.png", false}, // no {y}
         {"https://tile.example/{z}/{x}/{y}.png?key={apikey}", false},
         {"file:///home/me/tiles/{z}/{x}/{y}.png", false},
         {"javascript:alert(1)//{z}{x}{y}", false},
@@ -38,7 +38,7 @@ TEST(TileTemplates, OnlyGcj02TilesMovePositions)
     TileSource chinese{QString::fromLatin1(kCustomTiles), QStringLiteral("https://tiles.example.cn/{z}/{x}/{y}.png"),
                        QString(), 18, TileDatum::Gcj02};
     EXPECT_TRUE(shiftsPositionsForMap(chinese));
-    chinese.urlTemplate.clear();  // the grid has no datum to meet
+    chinese.urlTemplate.clear(); // the grid has no datum to meet
     EXPECT_FALSE(shiftsPositionsForMap(chinese));
 }
 

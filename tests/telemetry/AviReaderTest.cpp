@@ -94,9 +94,9 @@ TEST(AviReader, FixesBeforeTheFirstValidOneDoNotBecomeTheReference)
     first.valid = false;
     builder.entries.push_back({encodeRecord(first)});
     for (int k = 1; k < 9; ++k) {
-        builder.entries.push_back({encodeRecord(fixAt(k))});  // 25 N, 121.5 E
+        builder.entries.push_back({encodeRecord(fixAt(k))}); // 25 N, 121.5 E
     }
-    builder.entries.push_back({encodeRecord(fixAt(9, 310000000))});  // 6 degrees north of the first valid
+    builder.entries.push_back({encodeRecord(fixAt(9, 310000000))}); // 6 degrees north of the first valid
     const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
     EXPECT_EQ(statusesOf(reading.fixes), "VAAAAAAAAV");
     EXPECT_EQ(reading.outcome, ReadingOutcome::Telemetry);
@@ -115,7 +115,8 @@ TEST(AviReader, NoRecordPassingItsCheckIsNoTelemetry)
     const TelemetryReading reading = readAviTelemetryFromBytes(builder.build());
     EXPECT_EQ(reading.outcome, ReadingOutcome::NoTelemetry);
     EXPECT_TRUE(reading.fixes.empty());
-    EXPECT_EQ(mapPlanForReading(reading).calls, (std::vector<MapCall>{MapCall::LoadMap, MapCall::ClearRouteAtGMap, MapCall::LoadMap}));
+    EXPECT_EQ(mapPlanForReading(reading).calls,
+              (std::vector<MapCall>{MapCall::LoadMap, MapCall::ClearRouteAtGMap, MapCall::LoadMap}));
 }
 
 // Now and then an ordinary AVI's data at the indexed distance passes the check bytes by
@@ -264,7 +265,9 @@ TEST(AviReader, IndexWithoutSoundEntriesHasNoTelemetry)
         {"sound_entry_before_index", soundBeforeIndex},
         {"sound_code_in_header", soundInHeader},
         {"tiny", QByteArray("idx1")},
-        {"cut_entry", QByteArray("idx1\0\0\0\0" "01wb\0\0\0\0\0\0\0", 19)},
+        {"cut_entry", QByteArray("idx1\0\0\0\0"
+                                 "01wb\0\0\0\0\0\0\0",
+                                 19)},
     };
     for (const Case& c : cases) {
         const TelemetryReading reading = readAviTelemetryFromBytes(c.bytes);
@@ -284,7 +287,7 @@ TEST(AviReader, OnlyTheLast512000BytesAreSearched)
     builder.entries.push_back({encodeRecord(fixAt(3)), 600000});
     builder.entries.push_back({encodeRecord(fixAt(4)), 600100});
     QByteArray bytes = builder.build();
-    bytes.prepend(QByteArray(600000, '\0'));  // the records move to where the index points
+    bytes.prepend(QByteArray(600000, '\0')); // the records move to where the index points
     EXPECT_EQ(countersOf(readAviTelemetryFromBytes(bytes).fixes), (std::vector<int>{3, 4}));
     QByteArray longer = builder.build();
     longer.append(QByteArray(512000, '\0'));

@@ -20,13 +20,13 @@ GpsInfoList withCounters(const std::vector<int>& counters)
     for (std::size_t i = 0; i < counters.size(); ++i) {
         GPS_NMEA_INFO fix;
         fix.sequenceNumber = static_cast<uint8_t>(counters[i]);
-        fix.second = static_cast<uint32_t>(i);  // tells equal counters apart
+        fix.second = static_cast<uint32_t>(i); // tells equal counters apart
         list.push_back(fix);
     }
     return list;
 }
 
-std::vector<int> range(int from, int to)  // inclusive
+std::vector<int> range(int from, int to) // inclusive
 {
     std::vector<int> values(static_cast<std::size_t>(to - from + 1));
     std::iota(values.begin(), values.end(), from);
@@ -77,8 +77,10 @@ struct SortCase {
     std::vector<int> expected;
 };
 
-void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const SortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BubbleSort : public ::testing::TestWithParam<SortCase> {};
 
@@ -100,19 +102,18 @@ const std::vector<int> kWrapped30 = concat(range(240, 255), range(0, 13));
 
 INSTANTIATE_TEST_SUITE_P(
     Fixes, BubbleSort,
-    ::testing::Values(
-        SortCase{"empty", {}, true, {}},
-        SortCase{"one", {77}, true, {77}},
-        SortCase{"wrap_rising", {250, 3, 252, 1, 254, 255, 0, 2}, true, {250, 252, 254, 255, 0, 1, 2, 3}},
-        SortCase{"wrap_falling", {250, 3, 252, 1, 254, 255, 0, 2}, false, {3, 2, 1, 0, 255, 254, 252, 250}},
-        SortCase{"block_stored_low_first", concat(range(0, 13), range(240, 255)), true, kWrapped30},
-        SortCase{"block_stored_falling", reversed(kWrapped30), true, kWrapped30},
-        SortCase{"block_across_middle", concat(range(130, 143), range(114, 129)), true, range(114, 143)},
-        SortCase{"lower_first_follows_upper", {100, 200, 50}, true, {200, 50, 100}},
-        SortCase{"low_then_high_swaps", {3, 250}, true, {250, 3}},
-        SortCase{"high_then_low_stays", {250, 3}, true, {250, 3}},
-        SortCase{"middle", {130, 120, 125, 140}, true, {120, 125, 130, 140}},
-        SortCase{"plain_falling", {1, 5, 3}, false, {5, 3, 1}}),
+    ::testing::Values(SortCase{"empty", {}, true, {}}, SortCase{"one", {77}, true, {77}},
+                      SortCase{"wrap_rising", {250, 3, 252, 1, 254, 255, 0, 2}, true, {250, 252, 254, 255, 0, 1, 2, 3}},
+                      SortCase{
+                          "wrap_falling", {250, 3, 252, 1, 254, 255, 0, 2}, false, {3, 2, 1, 0, 255, 254, 252, 250}},
+                      SortCase{"block_stored_low_first", concat(range(0, 13), range(240, 255)), true, kWrapped30},
+                      SortCase{"block_stored_falling", reversed(kWrapped30), true, kWrapped30},
+                      SortCase{"block_across_middle", concat(range(130, 143), range(114, 129)), true, range(114, 143)},
+                      SortCase{"lower_first_follows_upper", {100, 200, 50}, true, {200, 50, 100}},
+                      SortCase{"low_then_high_swaps", {3, 250}, true, {250, 3}},
+                      SortCase{"high_then_low_stays", {250, 3}, true, {250, 3}},
+                      SortCase{"middle", {130, 120, 125, 140}, true, {120, 125, 130, 140}},
+                      SortCase{"plain_falling", {1, 5, 3}, false, {5, 3, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BubbleSortStability, EqualCountersKeepTheirOrder)
@@ -147,7 +148,8 @@ TEST(NewestValidFixes, MatchDecodingAndSortingTheWholeBlock)
             fix.key1 = static_cast<uint8_t>(random());
             fix.key2 = static_cast<uint8_t>(random());
             const bool damaged = random() % 5 == 0;
-            const QByteArray bytes = damaged ? tvx::telemetry::testing::damagedRecord(fix) : tvx::telemetry::testing::encodeRecord(fix);
+            const QByteArray bytes =
+                damaged ? tvx::telemetry::testing::damagedRecord(fix) : tvx::telemetry::testing::encodeRecord(fix);
             stored.push_back(*recordFromBytes(bytes));
         }
         GpsInfoList all = convertBinaryToNMEA(stored);

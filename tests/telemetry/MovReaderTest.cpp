@@ -81,8 +81,10 @@ struct CounterRun {
     int32_t finalPrevious;
 };
 
-void PrintTo(const CounterRun& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const CounterRun& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MovCounterRuns : public ::testing::TestWithParam<CounterRun> {};
 
@@ -101,10 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
     Readers, MovCounterRuns,
     ::testing::Values(
         // 130 unwraps below the 385 taken last: it repeats 129, and 131 is new again.
-        CounterRun{"middle_of_range", {124, 129, 134},
-                   {120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 129, 131, 132, 133, 134}, 134},
-        CounterRun{"wrap_245_to_8", {249, 254, 3, 8},
-                   {245, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255, 0, 1, 2, 3, 4, 5, 6, 7, 8}, 264},
+        CounterRun{"middle_of_range",
+                   {124, 129, 134},
+                   {120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 129, 131, 132, 133, 134},
+                   134},
+        CounterRun{"wrap_245_to_8",
+                   {249, 254, 3, 8},
+                   {245, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255, 0, 1, 2, 3, 4, 5, 6, 7, 8},
+                   264},
         CounterRun{"repeated_block", {124, 124}, {120, 121, 122, 123, 124, 124, 124, 124, 124, 124}, 380},
         CounterRun{"older_block_after_newer", {50, 40}, {46, 47, 48, 49, 50, 50, 50, 50, 50, 50}, 306}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -112,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MovReader, StateIsTakenFromTheCaller)
 {
     ReaderState state;
-    state.previousSequenceNumber = 10000;  // nothing in the file is newer
+    state.previousSequenceNumber = 10000; // nothing in the file is newer
     const TelemetryReading reading = readMovTelemetryFromBytes(withBlocks({9}).build().bytes, state);
     ASSERT_EQ(reading.fixes.size(), 5u);
     EXPECT_EQ(statusesOf(reading.fixes), "VVVVV") << "with no fix taken yet, a slot holds a fix marked not valid";
@@ -128,14 +134,12 @@ TEST(MovReader, FixesFarFromTheFirstAreMarkedNotValid)
         char status;
     };
     const Case cases[] = {
-        {250000000, 1215000000, 'A'},  // the first fix: the reference
-        {309000000, 1215000000, 'A'},  // 5.9 degrees north
-        {310000000, 1215000000, 'V'},  // 6.0
-        {191000000, 1215000000, 'A'},  // 5.9 south
-        {190000000, 1215000000, 'V'},
-        {250000000, 1274000000, 'A'},
-        {250000000, 1275000000, 'V'},
-        {250000000, 1155000000, 'V'},
+        {250000000, 1215000000, 'A'}, // the first fix: the reference
+        {309000000, 1215000000, 'A'}, // 5.9 degrees north
+        {310000000, 1215000000, 'V'}, // 6.0
+        {191000000, 1215000000, 'A'}, // 5.9 south
+        {190000000, 1215000000, 'V'}, {250000000, 1274000000, 'A'},
+        {250000000, 1275000000, 'V'}, {250000000, 1155000000, 'V'},
     };
     MovBuilder builder;
     int newest = 4;
@@ -167,10 +171,10 @@ TEST(MovReader, BlocksWithFewValidRecordsStillAddFive)
     std::vector<int> twelve{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 27, 29};
 
     MovBuilder builder;
-    builder.blocks.push_back(MovBlock{blockRecords(4, {}, all)});             // nothing valid yet
-    builder.blocks.push_back(MovBlock{blockRecords(9, {}, allButLastFour)});  // 6, 7, 8, 9 valid
-    builder.blocks.push_back(MovBlock{blockRecords(14, {}, twelve)});         // 18 valid
-    builder.blocks.push_back(MovBlock{blockRecords(19, {}, all)});            // a whole second lost
+    builder.blocks.push_back(MovBlock{blockRecords(4, {}, all)});            // nothing valid yet
+    builder.blocks.push_back(MovBlock{blockRecords(9, {}, allButLastFour)}); // 6, 7, 8, 9 valid
+    builder.blocks.push_back(MovBlock{blockRecords(14, {}, twelve)});        // 18 valid
+    builder.blocks.push_back(MovBlock{blockRecords(19, {}, all)});           // a whole second lost
     ReaderState state;
     const TelemetryReading reading = readMovTelemetryFromBytes(builder.build().bytes, state);
     ASSERT_EQ(reading.fixes.size(), 20u);
@@ -273,7 +277,7 @@ TEST(MovReader, FixesBeforeTheFirstValidOneDoNotBecomeTheReference)
     noFix.longitude = 0;
     MovBuilder builder;
     builder.blocks.push_back(MovBlock{blockRecords(4, noFix)});
-    builder.blocks.push_back(MovBlock{blockRecords(9)});  // 25 N, 121.5 E
+    builder.blocks.push_back(MovBlock{blockRecords(9)}); // 25 N, 121.5 E
     PlainFix far;
     far.latitude = 310000000;
     builder.blocks.push_back(MovBlock{blockRecords(14, far)});
@@ -321,7 +325,7 @@ TEST(MovReader, TablesWithoutTelemetry)
         builder.tables = c.tables;
         QByteArray bytes = builder.build().bytes;
         if (std::string(c.name) == "count_cut_by_end_of_file") {
-            bytes.chop(24);  // the builder's trailing atoms
+            bytes.chop(24); // the builder's trailing atoms
         }
         expectNoTelemetry(read(bytes), c.name);
     }
@@ -352,7 +356,7 @@ TEST(MovReader, DamagedChunksAreDroppedAndTheRestRead)
         builder.tables = tables;
         QByteArray bytes = builder.build().bytes;
         if (k.count == 0x7FFFFFFF) {
-            bytes.chop(24);  // the table runs to the end of the file
+            bytes.chop(24); // the table runs to the end of the file
         }
         const TelemetryReading reading = read(bytes);
         EXPECT_EQ(reading.outcome, ReadingOutcome::Telemetry) << k.name;
@@ -410,7 +414,8 @@ TEST(MovReader, AudioLengthComesFromTheLastDescription)
         const MovFile file = builder.build();
         builder.tables = smhdAtom() + stsdAtom(7, 3) + stsdAtom(channels, rate) + stcoAtom(2, file.chunkOffsets);
         const TelemetryReading reading = read(builder.build().bytes);
-        EXPECT_EQ(countersOf(reading.fixes), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << channels << "x" << rate;
+        EXPECT_EQ(countersOf(reading.fixes), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}))
+            << channels << "x" << rate;
     }
 }
 
@@ -431,12 +436,9 @@ TEST(MovReader, OnlyTheLast512000BytesAreSearched)
 TEST(MovReader, ShortAndEmptyFiles)
 {
     const QByteArray smallCases[] = {
-        QByteArray("x"),
-        QByteArray("smhd"),
-        QByteArray("smhdstsd"),
-        QByteArray("smhd") + stsdAtom(1, 8).left(20),
-        QByteArray("smhdstco"),
-        smhdAtom() + stsdAtom(1, 8) + QByteArray("\0\0\0\x10stco\0\0\0\0\0\0\0\x05\0\0", 18),
+        QByteArray("x"),        QByteArray("smhd"),
+        QByteArray("smhdstsd"), QByteArray("smhd") + stsdAtom(1, 8).left(20),
+        QByteArray("smhdstco"), smhdAtom() + stsdAtom(1, 8) + QByteArray("\0\0\0\x10stco\0\0\0\0\0\0\0\x05\0\0", 18),
     };
     for (const QByteArray& bytes : smallCases) {
         expectNoTelemetry(read(bytes), bytes.toHex().constData());

@@ -89,7 +89,7 @@ TEST(ReaderChoice, FileAndMemoryReadingsAgree)
     for (int k = 0; k < 12; ++k) {
         builder.blocks.push_back(MovBlock{blockRecords(static_cast<uint8_t>(4 + 5 * k))});
     }
-    builder.paddingBeforeTables = 520000;  // longer than the tail window
+    builder.paddingBeforeTables = 520000; // longer than the tail window
     const QByteArray bytes = builder.build().bytes;
     ReaderState fromFile;
     ReaderState fromMemory;
@@ -178,7 +178,7 @@ TEST(ReaderChoice, ReadErrorsMakeTheReadingUnreadable)
     for (const int newest : {4, 9, 14}) {
         builder.blocks.push_back(MovBlock{blockRecords(static_cast<uint8_t>(newest))});
     }
-    builder.paddingBeforeTables = 512000;  // the blocks lie before the tail window
+    builder.paddingBeforeTables = 512000; // the blocks lie before the tail window
     const MovFile mov = builder.build();
     AviBuilder aviBuilder;
     for (const uint8_t counter : {1, 2, 3}) {
@@ -187,7 +187,7 @@ TEST(ReaderChoice, ReadErrorsMakeTheReadingUnreadable)
         aviBuilder.entries.push_back({encodeRecord(fix)});
     }
     QByteArray avi = aviBuilder.build();
-    avi.insert(avi.indexOf("idx1"), QByteArray(512000, '\0'));  // the records lie before the tail window
+    avi.insert(avi.indexOf("idx1"), QByteArray(512000, '\0')); // the records lie before the tail window
     PlainFix second;
     second.sequenceNumber = 2;
     const qsizetype secondRecord = avi.indexOf(encodeRecord(second));
@@ -211,9 +211,9 @@ TEST(ReaderChoice, ReadErrorsMakeTheReadingUnreadable)
     for (const Case& c : cases) {
         ReaderState state;
         state.previousSequenceNumber = 17;
-        const TelemetryReading reading =
-            c.isMov ? readMovTelemetryFromSource(FailingSource(mov.bytes, c.badByte), state)
-                    : readAviTelemetryFromSource(FailingSource(avi, c.badByte));
+        const TelemetryReading reading = c.isMov
+                                             ? readMovTelemetryFromSource(FailingSource(mov.bytes, c.badByte), state)
+                                             : readAviTelemetryFromSource(FailingSource(avi, c.badByte));
         EXPECT_EQ(reading.outcome, c.outcome) << c.name;
         if (c.outcome == ReadingOutcome::Unreadable) {
             EXPECT_EQ(reading.errorString.toStdString(), "Input/output error") << c.name;

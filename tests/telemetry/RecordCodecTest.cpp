@@ -33,8 +33,10 @@ struct ChecksumCase {
     bool valid;
 };
 
-void PrintTo(const ChecksumCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const ChecksumCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Checksum : public ::testing::TestWithParam<ChecksumCase> {};
 
@@ -70,19 +72,18 @@ QByteArray allHigh()
 
 INSTANTIATE_TEST_SUITE_P(
     Records, Checksum,
-    ::testing::Values(
-        ChecksumCase{"all_zero", QByteArray(52, '\0'), false},
-        ChecksumCase{"zero_with_255", zerosWith50(255, 0), true},
-        ChecksumCase{"zero_with_254", zerosWith50(254, 0), false},
-        ChecksumCase{"zero_with_b51_set", zerosWith50(255, 1), false},
-        ChecksumCase{"encoded", encodeRecord(PlainFix{}), true},
-        ChecksumCase{"wrapping_sums", allHigh(), true},
-        ChecksumCase{"payload_bit_flipped", flipped(encodeRecord(PlainFix{}), 17), false},
-        ChecksumCase{"key_bit_flipped", flipped(encodeRecord(PlainFix{}), 20), false},
-        ChecksumCase{"byte_49_flipped", flipped(encodeRecord(PlainFix{}), 49), false},
-        // A sum of bytes alone would miss two bytes that changed places; B does not.
-        ChecksumCase{"bytes_swapped", swapped(encodeRecord(PlainFix{.sequenceNumber = 7}), 1, 2), false},
-        ChecksumCase{"check_bytes_swapped", swapped(allHigh(), 50, 51), false}),
+    ::testing::Values(ChecksumCase{"all_zero", QByteArray(52, '\0'), false},
+                      ChecksumCase{"zero_with_255", zerosWith50(255, 0), true},
+                      ChecksumCase{"zero_with_254", zerosWith50(254, 0), false},
+                      ChecksumCase{"zero_with_b51_set", zerosWith50(255, 1), false},
+                      ChecksumCase{"encoded", encodeRecord(PlainFix{}), true},
+                      ChecksumCase{"wrapping_sums", allHigh(), true},
+                      ChecksumCase{"payload_bit_flipped", flipped(encodeRecord(PlainFix{}), 17), false},
+                      ChecksumCase{"key_bit_flipped", flipped(encodeRecord(PlainFix{}), 20), false},
+                      ChecksumCase{"byte_49_flipped", flipped(encodeRecord(PlainFix{}), 49), false},
+                      // A sum of bytes alone would miss two bytes that changed places; B does not.
+                      ChecksumCase{"bytes_swapped", swapped(encodeRecord(PlainFix{.sequenceNumber = 7}), 1, 2), false},
+                      ChecksumCase{"check_bytes_swapped", swapped(allHigh(), 50, 51), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Descramble, KeysUndoTheirRangesAndReadZeroAfter)
@@ -206,10 +207,19 @@ TEST(GSensorCounts, OnesComplementSteps)
         float g;
     };
     const Case cases[] = {
-        {0, 0.0f},        {1, 0.015625f},   {64, 1.0f},          {127, 1.984375f},
-        {128, 2.0f},      {129, -1.96875f}, {254, -0.015625f},   {255, 0.0f},
+        {0, 0.0f},
+        {1, 0.015625f},
+        {64, 1.0f},
+        {127, 1.984375f},
+        {128, 2.0f},
+        {129, -1.96875f},
+        {254, -0.015625f},
+        {255, 0.0f},
         // Words above one byte are read by their low byte.
-        {0xFFFFFFFEu, -0.015625f}, {0x100u, 0.0f}, {0x140u, 1.0f}, {0x1FFu, 0.0f},
+        {0xFFFFFFFEu, -0.015625f},
+        {0x100u, 0.0f},
+        {0x140u, 1.0f},
+        {0x1FFu, 0.0f},
     };
     for (const Case& c : cases) {
         const float g = gsensorValueFromCount(c.count);
@@ -229,10 +239,10 @@ TEST(FixDateTime, ValidOnlyForRealDatesAndTimes)
         bool valid;
     };
     const Case cases[] = {
-        {2024, 5, 17, 10, 20, 30, true}, {2024, 2, 29, 0, 0, 0, true},  {2023, 2, 29, 0, 0, 0, false},
-        {2024, 0, 1, 0, 0, 0, false},    {2024, 13, 1, 0, 0, 0, false}, {2024, 15, 1, 0, 0, 0, false},
-        {2024, 1, 0, 0, 0, 0, false},    {2024, 1, 1, 24, 0, 0, false}, {2024, 1, 1, 31, 0, 0, false},
-        {2024, 1, 1, 23, 60, 0, false},  {2024, 1, 1, 23, 59, 63, false}, {0, 1, 1, 0, 0, 0, false},
+        {2024, 5, 17, 10, 20, 30, true},  {2024, 2, 29, 0, 0, 0, true},    {2023, 2, 29, 0, 0, 0, false},
+        {2024, 0, 1, 0, 0, 0, false},     {2024, 13, 1, 0, 0, 0, false},   {2024, 15, 1, 0, 0, 0, false},
+        {2024, 1, 0, 0, 0, 0, false},     {2024, 1, 1, 24, 0, 0, false},   {2024, 1, 1, 31, 0, 0, false},
+        {2024, 1, 1, 23, 60, 0, false},   {2024, 1, 1, 23, 59, 63, false}, {0, 1, 1, 0, 0, 0, false},
         {4095, 12, 31, 23, 59, 59, true},
     };
     for (const Case& c : cases) {
@@ -257,7 +267,6 @@ TEST(FixDateTime, WallClockTimesADaylightSavingChangeSkipsAreInvalid)
     EXPECT_EQ(before.secsTo(after), 1);
     // The hour that repeats in autumn still names a time.
     EXPECT_TRUE(fixDateTime(2024, 10, 27, 2, 30, 0, berlin).isValid());
-
 }
 
 // The cache makes times from an hour's offset; around every kind of change it must name
@@ -305,12 +314,16 @@ TEST(FixTimeCache, AgreesWithLocalTimeUnderTheSystemZone)
         int year, month, day;
     };
     const Day days[] = {
-        {"Europe/Berlin", 2026, 3, 29},     {"Europe/Berlin", 2026, 10, 25},
-        {"America/New_York", 2026, 3, 8},   {"America/New_York", 2026, 11, 1},
-        {"Australia/Sydney", 2026, 4, 5},   {"Australia/Sydney", 2026, 10, 4},
-        {"America/Santiago", 2026, 9, 6},   {"Asia/Tokyo", 2026, 3, 29},
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 2026, 3, 29},  // a rule, not a name
-        {"Nowhere/Else", 2026, 5, 17},      // no such zone: UTC to the C library
+        {"Europe/Berlin", 2026, 3, 29},
+        {"Europe/Berlin", 2026, 10, 25},
+        {"America/New_York", 2026, 3, 8},
+        {"America/New_York", 2026, 11, 1},
+        {"Australia/Sydney", 2026, 4, 5},
+        {"Australia/Sydney", 2026, 10, 4},
+        {"America/Santiago", 2026, 9, 6},
+        {"Asia/Tokyo", 2026, 3, 29},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 2026, 3, 29}, // a rule, not a name
+        {"Nowhere/Else", 2026, 5, 17},               // no such zone: UTC to the C library
     };
     const QByteArray savedTz = qgetenv("TZ");
     const bool hadTz = qEnvironmentVariableIsSet("TZ");
@@ -318,15 +331,15 @@ TEST(FixTimeCache, AgreesWithLocalTimeUnderTheSystemZone)
         qputenv("TZ", d.tz);
         tzset();
         ASSERT_EQ(QTimeZone::systemTimeZoneId(), QByteArray(d.tz));
-        FixTimeCache times;  // the system zone, as a reading makes it
+        FixTimeCache times; // the system zone, as a reading makes it
         const QDate date(d.year, d.month, d.day);
         for (int minuteOfDay = 0; minuteOfDay < 24 * 60; ++minuteOfDay) {
             for (const int s : {0, 31, 59}) {
                 const QTime time(minuteOfDay / 60, minuteOfDay % 60, s);
                 const QDateTime local(date, time, Qt::LocalTime);
-                const QDateTime got = times.dateTime(uint32_t(d.year), uint32_t(d.month), uint32_t(d.day),
-                                                     uint32_t(time.hour()), uint32_t(time.minute()),
-                                                     uint32_t(time.second()));
+                const QDateTime got =
+                    times.dateTime(uint32_t(d.year), uint32_t(d.month), uint32_t(d.day), uint32_t(time.hour()),
+                                   uint32_t(time.minute()), uint32_t(time.second()));
                 const bool skipped = !local.isValid() || local.time() != time;
                 ASSERT_EQ(got.isValid(), !skipped) << d.tz << " " << qPrintable(time.toString());
                 if (skipped) {
@@ -336,7 +349,7 @@ TEST(FixTimeCache, AgreesWithLocalTimeUnderTheSystemZone)
                 EXPECT_EQ(gotLocal.date(), date) << d.tz << " " << qPrintable(time.toString());
                 EXPECT_EQ(gotLocal.time(), time) << d.tz << " " << qPrintable(time.toString());
                 const bool repeated = QDateTime::fromSecsSinceEpoch(local.toSecsSinceEpoch() - 3600).time() == time
-                                   || QDateTime::fromSecsSinceEpoch(local.toSecsSinceEpoch() + 3600).time() == time;
+                                      || QDateTime::fromSecsSinceEpoch(local.toSecsSinceEpoch() + 3600).time() == time;
                 if (!repeated) {
                     EXPECT_EQ(got.toSecsSinceEpoch(), local.toSecsSinceEpoch())
                         << d.tz << " " << qPrintable(time.toString());
@@ -360,13 +373,13 @@ TEST(ConvertBinaryToNMEA, KeepsValidRecordsInInputOrderAndFillsTheirTime)
         PlainFix fix;
         fix.sequenceNumber = static_cast<uint8_t>(100 - i);
         fix.second = static_cast<uint32_t>(i);
-        const bool damaged = i % 5 == 1 || i % 5 == 3;  // 12 of 30
+        const bool damaged = i % 5 == 1 || i % 5 == 3; // 12 of 30
         stored.push_back(recordOf(damaged ? damagedRecord(fix) : encodeRecord(fix)));
         if (!damaged) {
             expectedSequence.push_back(100 - i);
         }
     }
-    PlainFix extra;  // entries after the thirtieth are never looked at
+    PlainFix extra; // entries after the thirtieth are never looked at
     extra.sequenceNumber = 1;
     stored.push_back(recordOf(encodeRecord(extra)));
 
@@ -376,7 +389,7 @@ TEST(ConvertBinaryToNMEA, KeepsValidRecordsInInputOrderAndFillsTheirTime)
         EXPECT_EQ(fixes[i].sequenceNumber, expectedSequence[i]);
         EXPECT_TRUE(fixes[i].dateTime.isValid());
     }
-    EXPECT_EQ(fixes[0].dateTime, QDateTime(QDate(2024, 5, 17), QTime(10, 20, 0), Qt::LocalTime));  // the same instant
+    EXPECT_EQ(fixes[0].dateTime, QDateTime(QDate(2024, 5, 17), QTime(10, 20, 0), Qt::LocalTime)); // the same instant
 
     // Dates a recorder can write that make no calendar date: the 30th of February, and
     // no date at all before the receiver has one. A month 0 with a day is no fix's date.
@@ -387,8 +400,8 @@ TEST(ConvertBinaryToNMEA, KeepsValidRecordsInInputOrderAndFillsTheirTime)
     noDateYet.year = noDateYet.month = noDateYet.day = 0;
     PlainFix monthZero;
     monthZero.month = 0;
-    const GpsInfoList odd = convertBinaryToNMEA({recordOf(encodeRecord(february30)), recordOf(encodeRecord(monthZero)),
-                                                 recordOf(encodeRecord(noDateYet))});
+    const GpsInfoList odd = convertBinaryToNMEA(
+        {recordOf(encodeRecord(february30)), recordOf(encodeRecord(monthZero)), recordOf(encodeRecord(noDateYet))});
     ASSERT_EQ(odd.size(), 2u) << "a record without a calendar date is still decoded";
     EXPECT_EQ(odd[0].day, 30u);
     EXPECT_EQ(odd[1].month, 0u);

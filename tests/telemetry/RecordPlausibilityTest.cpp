@@ -29,7 +29,7 @@ PlainFix fixWith(Change change)
     return fix;
 }
 
-constexpr uint16_t kCmPerSecondAt700Knots = 36011;  // 700 knots is 36011.5 cm/s
+constexpr uint16_t kCmPerSecondAt700Knots = 36011; // 700 knots is 36011.5 cm/s
 
 } // namespace
 
@@ -48,8 +48,13 @@ TEST(RecordPlausibility, RecordsThatCannotBeAFixDoNotPass)
              f.valid = false;
              f.latitude = f.longitude = 0;
              f.year = f.month = f.day = f.hour = f.minute = f.second = 0;
-         }), true},
-        {"no_fix_with_clock_time", fixWith([](PlainFix& f) { f.valid = false; f.latitude = f.longitude = 0; }), true},
+         }),
+         true},
+        {"no_fix_with_clock_time", fixWith([](PlainFix& f) {
+             f.valid = false;
+             f.latitude = f.longitude = 0;
+         }),
+         true},
         {"parked", fixWith([](PlainFix& f) { f.speed = 0; }), true},
         {"north_pole", fixWith([](PlainFix& f) { f.latitude = 900000000; }), true},
         {"south_pole", fixWith([](PlainFix& f) { f.latitude = -900000000; }), true},
@@ -62,31 +67,62 @@ TEST(RecordPlausibility, RecordsThatCannotBeAFixDoNotPass)
         {"fastest_car", fixWith([](PlainFix& f) { f.speed = kCmPerSecondAt700Knots; }), true},
         {"faster_than_any_car", fixWith([](PlainFix& f) { f.speed = kCmPerSecondAt700Knots + 1; }), false},
         {"highest_stored_speed", fixWith([](PlainFix& f) { f.speed = 65535; }), false},
-        {"last_minute_of_the_day", fixWith([](PlainFix& f) { f.hour = 23; f.minute = 59; f.second = 59; }), true},
-        {"leap_second", fixWith([](PlainFix& f) { f.hour = 23; f.minute = 59; f.second = 60; }), true},
+        {"last_minute_of_the_day", fixWith([](PlainFix& f) {
+             f.hour = 23;
+             f.minute = 59;
+             f.second = 59;
+         }),
+         true},
+        {"leap_second", fixWith([](PlainFix& f) {
+             f.hour = 23;
+             f.minute = 59;
+             f.second = 60;
+         }),
+         true},
         {"second_61", fixWith([](PlainFix& f) { f.second = 61; }), false},
         {"minute_60", fixWith([](PlainFix& f) { f.minute = 60; }), false},
         {"hour_24", fixWith([](PlainFix& f) { f.hour = 24; }), false},
-        {"december_31", fixWith([](PlainFix& f) { f.month = 12; f.day = 31; }), true},
+        {"december_31", fixWith([](PlainFix& f) {
+             f.month = 12;
+             f.day = 31;
+         }),
+         true},
         // Not a calendar date, yet within the fields' bounds: kept, with an empty time.
-        {"february_30", fixWith([](PlainFix& f) { f.month = 2; f.day = 30; }), true},
+        {"february_30", fixWith([](PlainFix& f) {
+             f.month = 2;
+             f.day = 30;
+         }),
+         true},
         {"month_0", fixWith([](PlainFix& f) { f.month = 0; }), false},
         {"month_13", fixWith([](PlainFix& f) { f.month = 13; }), false},
         {"day_0", fixWith([](PlainFix& f) { f.day = 0; }), false},
-        {"year_without_month_or_day", fixWith([](PlainFix& f) { f.month = 0; f.day = 0; }), false},
+        {"year_without_month_or_day", fixWith([](PlainFix& f) {
+             f.month = 0;
+             f.day = 0;
+         }),
+         false},
         // A record without a fix is no excuse for a place off the globe.
-        {"no_fix_off_the_globe", fixWith([](PlainFix& f) { f.valid = false; f.latitude = -1883604700; }), false},
+        {"no_fix_off_the_globe", fixWith([](PlainFix& f) {
+             f.valid = false;
+             f.latitude = -1883604700;
+         }),
+         false},
         // The records that passed their check bytes by chance in two ordinary movies.
         {"quicktime_sample", quickTimeChanceFix(), false},
         {"action_camera", fixWith([](PlainFix& f) {
              f.sequenceNumber = 126;
              f.latitude = 784838770;
              f.longitude = 366038500;
-             f.speed = 54480;  // 1059 knots
+             f.speed = 54480; // 1059 knots
              f.course = 7539;
-             f.year = 3627; f.month = 0; f.day = 31;
-             f.hour = 6; f.minute = 12; f.second = 17;
-         }), false},
+             f.year = 3627;
+             f.month = 0;
+             f.day = 31;
+             f.hour = 6;
+             f.minute = 12;
+             f.second = 17;
+         }),
+         false},
     };
     for (const Case& c : cases) {
         const GPS_BINARY_INFO stored = recordOf(encodeRecord(c.fix));
@@ -140,7 +176,7 @@ TEST(RecordPlausibility, NewestValidFixesFeedsTheBlocksCountersAsOneGroup)
 {
     struct Case {
         const char* name;
-        std::vector<uint8_t> passing;  // counters of the block's passing records
+        std::vector<uint8_t> passing; // counters of the block's passing records
         bool agreed;
     };
     const Case cases[] = {

@@ -23,7 +23,6 @@ std::string statusesOf(const GpsInfoList& fixes)
     return statuses;
 }
 
-
 QByteArray withCheckBytes(QByteArray bytes)
 {
     bytes.resize(52);
@@ -148,10 +147,10 @@ QByteArray stsdAtom(uint16_t channels, uint32_t rateValue)
     QByteArray atom;
     appendBe32(atom, 4 + 4 + 48);
     atom.append("stsd");
-    atom.append(QByteArray(32, '\0'));  // p + 4 .. p + 35
-    appendBe16(atom, channels);         // p + 36
-    atom.append(QByteArray(4, '\0'));   // p + 38 sample size, compression id
-    appendBe32(atom, rateValue);        // p + 42
+    atom.append(QByteArray(32, '\0')); // p + 4 .. p + 35
+    appendBe16(atom, channels);        // p + 36
+    atom.append(QByteArray(4, '\0'));  // p + 38 sample size, compression id
+    appendBe32(atom, rateValue);       // p + 42
     atom.append(QByteArray(6, '\0'));
     return atom;
 }
@@ -172,7 +171,7 @@ QByteArray stcoAtom(int32_t count, const std::vector<uint32_t>& offsets)
 MovFile MovBuilder::build() const
 {
     MovFile file;
-    file.bytes.append(QByteArray(32, '\0'));  // stands for the file's header and video
+    file.bytes.append(QByteArray(32, '\0')); // stands for the file's header and video
     for (const MovBlock& block : blocks) {
         const auto chunk = static_cast<uint32_t>(file.bytes.size());
         file.chunkOffsets.push_back(chunk);
@@ -201,7 +200,7 @@ MovFile MovBuilder::build() const
         file.bytes.append(stsdAtom(channels, rateValue));
         file.bytes.append(stcoAtom(static_cast<int32_t>(file.chunkOffsets.size()), file.chunkOffsets));
     }
-    file.bytes.append(QByteArray(24, '\0'));  // atoms after the sample table
+    file.bytes.append(QByteArray(24, '\0')); // atoms after the sample table
     return file;
 }
 

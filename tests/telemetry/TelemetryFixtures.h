@@ -21,7 +21,7 @@ std::string statusesOf(const GpsInfoList& fixes);
 
 struct PlainFix {
     uint8_t sequenceNumber = 0;
-    int32_t latitude = 250000000;   // 1e-7 degree
+    int32_t latitude = 250000000; // 1e-7 degree
     int32_t longitude = 1215000000;
     bool valid = true;
     uint16_t speed = 0;
@@ -46,11 +46,10 @@ PlainFix quickTimeChanceFix();
 
 // A block's 30 records: counters newest - 29 .. newest (wrapping), otherwise like base;
 // every record valid unless listed in damaged (indices into the block).
-std::vector<QByteArray> blockRecords(uint8_t newest, const PlainFix& base = {},
-                                     const std::vector<int>& damaged = {});
+std::vector<QByteArray> blockRecords(uint8_t newest, const PlainFix& base = {}, const std::vector<int>& damaged = {});
 
 struct MovBlock {
-    std::vector<QByteArray> records;  // 30 stored records (fewer are padded with zeros)
+    std::vector<QByteArray> records; // 30 stored records (fewer are padded with zeros)
     uint32_t gx = 0, gy = 64, gz = 255;
     uint16_t skip = 3;
 };
@@ -68,15 +67,15 @@ struct MovFile {
     QByteArray bytes;
     std::vector<uint32_t> chunkOffsets;
     std::vector<uint32_t> blockPositions;
-    std::size_t tailStart = 0;  // where the tables begin
+    std::size_t tailStart = 0; // where the tables begin
 };
 
 class MovBuilder {
 public:
     uint16_t channels = 1;
-    uint32_t rateValue = 8;  // audioBytes 16
+    uint32_t rateValue = 8; // audioBytes 16
     std::vector<MovBlock> blocks;
-    std::size_t paddingBeforeTables = 0;  // to make files longer than the tail window
+    std::size_t paddingBeforeTables = 0; // to make files longer than the tail window
     // The tables; when empty, smhd, stsd and stco for the chunks, in that order.
     std::optional<QByteArray> tables;
 
@@ -86,8 +85,9 @@ public:
 
 struct AviEntry {
     AviEntry(QByteArray stored, std::optional<int32_t> offset = std::nullopt)
-        : record(std::move(stored)), offsetOverride(offset) {}
-    QByteArray record;  // stored record (52 bytes); empty: no record bytes written
+        : record(std::move(stored)), offsetOverride(offset)
+    {}
+    QByteArray record; // stored record (52 bytes); empty: no record bytes written
     std::optional<int32_t> offsetOverride;
 };
 
@@ -95,7 +95,7 @@ class AviBuilder {
 public:
     std::vector<AviEntry> entries;
     bool withIndex = true;
-    bool videoEntries = true;  // "00dc" entries between the sound ones
+    bool videoEntries = true; // "00dc" entries between the sound ones
     QByteArray build() const;
 };
 

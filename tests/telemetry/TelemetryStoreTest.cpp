@@ -43,7 +43,7 @@ TEST(TelemetryStore, ReadingPublishesAsItsOutcomeSays)
     publishReading(unreadable);
     EXPECT_TRUE(gGPSInfoList()->empty()) << "an unreadable file replaces neither list";
 
-    TelemetryReading otherType;  // a movie type without telemetry: nothing is read
+    TelemetryReading otherType; // a movie type without telemetry: nothing is read
     otherType.outcome = ReadingOutcome::NoTelemetry;
     publishGPSInfoList(GpsInfoList(5));
     publishReading(otherType);

@@ -25,11 +25,13 @@ TEST(GSensorPlotData, AxisPlotsAnswerIndexAndTheirAxis)
         const QString& plot;
         float GSENSOR_INFO::*axis;
     };
-    const Case cases[] = {{kXAxisPlot, &GSENSOR_INFO::gsX}, {kYAxisPlot, &GSENSOR_INFO::gsY}, {kZAxisPlot, &GSENSOR_INFO::gsZ}};
+    const Case cases[] = {
+        {kXAxisPlot, &GSENSOR_INFO::gsX}, {kYAxisPlot, &GSENSOR_INFO::gsY}, {kZAxisPlot, &GSENSOR_INFO::gsZ}};
     for (const Case& c : cases) {
         EXPECT_EQ(numberOfRecordsForPlot(&list, c.plot), 120u);
         EXPECT_EQ(numberForPlot(&list, c.plot, PlotFieldX, 5), 5.0);
-        EXPECT_EQ(numberForPlot(&list, c.plot, PlotFieldY, 5), static_cast<double>(list[5].*c.axis)) << c.plot.toStdString();
+        EXPECT_EQ(numberForPlot(&list, c.plot, PlotFieldY, 5), static_cast<double>(list[5].*c.axis))
+            << c.plot.toStdString();
         // Any field but x answers the value.
         EXPECT_EQ(numberForPlot(&list, c.plot, 7, 5), static_cast<double>(list[5].*c.axis));
     }

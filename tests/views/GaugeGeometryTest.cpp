@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{{10, 20, 240, 130}, 130, 33.5945, 122.497f, 92.0f, 92.0f, 27.6f, 94.4055f, 115.0f}),
     [](const testing::TestParamInfo<BoundsCase>& info) {
         const RectD& b = info.param.bounds;
-        return tvx::testing::rowName("at " + std::to_string(int(b.x)) + " " + std::to_string(int(b.y)) + " size " +
-                                     std::to_string(int(b.w)) + "x" + std::to_string(int(b.h)));
+        return tvx::testing::rowName("at " + std::to_string(int(b.x)) + " " + std::to_string(int(b.y)) + " size "
+                                     + std::to_string(int(b.w)) + "x" + std::to_string(int(b.h)));
     });
 
 TEST(GaugePointer, OutlineBoundsFollowTheCurveNotItsControlPoints)
@@ -104,8 +104,12 @@ INSTANTIATE_TEST_SUITE_P(Scale, GaugeSpeedAngles,
 
 TEST(GaugeSpeed, ClampsIntoTheDial)
 {
-    const std::pair<float, float> cases[] = {{-5.0f, 0.0f},   {250.0f, 200.0f}, {0.0f, 0.0f}, {200.0f, 200.0f},
-                                             {60.0f, 60.0f},  {199.5f, 199.5f},
+    const std::pair<float, float> cases[] = {{-5.0f, 0.0f},
+                                             {250.0f, 200.0f},
+                                             {0.0f, 0.0f},
+                                             {200.0f, 200.0f},
+                                             {60.0f, 60.0f},
+                                             {199.5f, 199.5f},
                                              {std::numeric_limits<float>::quiet_NaN(), 0.0f},
                                              {std::numeric_limits<float>::infinity(), 200.0f}};
     for (const auto& [in, out] : cases)

@@ -30,7 +30,10 @@ public:
                             0.25f * std::sin(t / 5.0f + 1.0f) + braking, 0.98f + 0.06f * std::sin(t * 0.9f)});
         }
     }
-    unsigned numberOfRecordsForPlot(const QString& plot) override { return tvx::views::numberOfRecordsForPlot(&list, plot); }
+    unsigned numberOfRecordsForPlot(const QString& plot) override
+    {
+        return tvx::views::numberOfRecordsForPlot(&list, plot);
+    }
     double numberForPlot(const QString& plot, unsigned field, unsigned index) override
     {
         return tvx::views::numberForPlot(&list, plot, field, index);

@@ -1,5 +1,5 @@
-#include "views/ImageRotation.h"
 #include "views/Pictures.h"
+#include "views/ImageRotation.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -51,10 +51,14 @@ private slots:
     {
         QTest::addColumn<QString>("inactive");
         QTest::addColumn<QString>("active");
-        QTest::newRow("left") << "car_left.png" << "car_left_active.png";
-        QTest::newRow("right") << "car_right.png" << "car_right_active.png";
-        QTest::newRow("up") << "car_up_2.png" << "car_up_2_active.png";
-        QTest::newRow("down") << "car_down_2.png" << "car_down_2_active.png";
+        QTest::newRow("left") << "car_left.png"
+                              << "car_left_active.png";
+        QTest::newRow("right") << "car_right.png"
+                               << "car_right_active.png";
+        QTest::newRow("up") << "car_up_2.png"
+                            << "car_up_2_active.png";
+        QTest::newRow("down") << "car_down_2.png"
+                              << "car_down_2_active.png";
     }
     void everyNamedPictureLoadsAndReadsOnTheDarkWindow()
     {
@@ -109,10 +113,7 @@ private slots:
         QVERIFY2(isRed(rotated.pixelColor(mark)), qPrintable(rotated.pixelColor(mark).name()));
     }
 
-    void rotationOfANullImageIsNull()
-    {
-        QVERIFY(rotateIndividualImage(QImage(), 30).isNull());
-    }
+    void rotationOfANullImageIsNull() { QVERIFY(rotateIndividualImage(QImage(), 30).isNull()); }
 };
 
 QTEST_MAIN(PicturesTest)

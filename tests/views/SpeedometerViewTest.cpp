@@ -1,5 +1,5 @@
-#include "views/DrawingExtensions.h"
 #include "views/SpeedometerView.h"
+#include "views/DrawingExtensions.h"
 
 #include <QApplication>
 #include <QFont>
@@ -41,8 +41,8 @@ Rendered render(SpeedometerView& view, int ratio = 1)
 
 bool near(const QColor& a, const QColor& b, int tolerance = 12)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 QString describe(const QColor& c)
@@ -102,7 +102,7 @@ private slots:
         view.setScale(120.0f, QStringLiteral("mph"));
         QCOMPARE(view.unit(), QStringLiteral("mph"));
         QCOMPARE(view.dialNumbers(), (QList<int>{0, 20, 40, 60, 80, 100, 120}));
-        QCOMPARE(view.speed(), 120.0f);  // the 150 given before is beyond this dial
+        QCOMPARE(view.speed(), 120.0f); // the 150 given before is beyond this dial
         view.setSpeed(60.0f);
         QCOMPARE(view.speed(), 60.0f);
         view.setSpeed(-3.0f);
@@ -116,7 +116,7 @@ private slots:
         kmh.resize(240, 130);
         kmh.setSpeed(100.0f);
         const QImage same = kmh.grab().toImage();
-        const QPoint justBeforeHalf(120 - 40, 130 - 60);  // inside the band, left of the top
+        const QPoint justBeforeHalf(120 - 40, 130 - 60); // inside the band, left of the top
         QCOMPARE(mph.pixelColor(justBeforeHalf), same.pixelColor(justBeforeHalf));
     }
 
@@ -244,10 +244,13 @@ private slots:
         // Square on the screen from (20, 20) to (40, 40); a shadow offset by 4 at -35 degrees
         // ends at x 43.3, one at 90 degrees by 2 at y 18 (screen coordinates, y down).
         QTest::newRow("y up, down-right") << true << 1 << -35.0f << QPoint(42, 34) << QPoint(45, 34) << QPoint(17, 34);
-        QTest::newRow("y down, down-right") << false << 1 << -35.0f << QPoint(42, 34) << QPoint(45, 34) << QPoint(17, 34);
+        QTest::newRow("y down, down-right")
+            << false << 1 << -35.0f << QPoint(42, 34) << QPoint(45, 34) << QPoint(17, 34);
         QTest::newRow("y up, straight up") << true << 1 << 90.0f << QPoint(30, 18) << QPoint(30, 16) << QPoint(30, 43);
-        QTest::newRow("y down, straight up") << false << 1 << 90.0f << QPoint(30, 18) << QPoint(30, 16) << QPoint(30, 43);
-        QTest::newRow("y up, down-right, ratio 2") << true << 2 << -35.0f << QPoint(42, 34) << QPoint(45, 34) << QPoint(17, 34);
+        QTest::newRow("y down, straight up")
+            << false << 1 << 90.0f << QPoint(30, 18) << QPoint(30, 16) << QPoint(30, 43);
+        QTest::newRow("y up, down-right, ratio 2")
+            << true << 2 << -35.0f << QPoint(42, 34) << QPoint(45, 34) << QPoint(17, 34);
     }
     void shadowFallsByAngleOnTheScreen()
     {
@@ -273,9 +276,11 @@ private slots:
         }
         auto at = [&](QPoint p) { return image.pixelColor(p * ratio); };
         QCOMPARE(at(QPoint(30, 30)), QColor(Qt::red));
-        QVERIFY2(at(shaded).red() < 235 && at(shaded).red() > 150, qPrintable(describe(at(shaded)))); // about 30 % black
+        QVERIFY2(at(shaded).red() < 235 && at(shaded).red() > 150,
+                 qPrintable(describe(at(shaded)))); // about 30 % black
         // Soft: the blur reaches past where a hard offset copy would stop.
-        QVERIFY2(at(beyondEdge).red() < 253 && at(beyondEdge).red() > at(shaded).red(), qPrintable(describe(at(beyondEdge))));
+        QVERIFY2(at(beyondEdge).red() < 253 && at(beyondEdge).red() > at(shaded).red(),
+                 qPrintable(describe(at(beyondEdge))));
         QVERIFY2(at(clear).red() > 250, qPrintable(describe(at(clear))));
     }
 

@@ -90,8 +90,8 @@ private slots:
         const QPoint start = window->pos();
         const QPoint grip(5, 5); // background, away from the button
         QTest::mousePress(window, Qt::LeftButton, {}, grip);
-        QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(30, 20)), window->mapToGlobal(QPointF(grip + QPoint(30, 20))),
-                         Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(30, 20)),
+                         window->mapToGlobal(QPointF(grip + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(window, &move);
         QTest::mouseRelease(window, Qt::LeftButton, {}, grip + QPoint(30, 20));
         QTRY_COMPARE(window->pos(), start + QPoint(30, 20));
@@ -140,12 +140,14 @@ private slots:
         option.sliderPosition = slider->sliderPosition();
         option.sliderValue = slider->value();
         option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        const QRect handle =
+            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
         QSignalSpy moved(slider, &QSlider::sliderMoved);
         const QPoint from = handle.center();
         const QPoint to = from + QPoint(100, 0);
         QTest::mousePress(slider, Qt::LeftButton, {}, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), slider->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), slider->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         {});
         QApplication::sendEvent(slider, &move);
         QTest::mouseRelease(slider, Qt::LeftButton, {}, to);
         QVERIFY2(slider->value() > 40, qPrintable(QString::number(slider->value())));
@@ -159,7 +161,7 @@ private slots:
             model.setItem(row, new QStandardItem(QStringLiteral("movie %1").arg(row)));
         MovieFileTableView table;
         table.setModel(&model);
-        table.setShowGrid(true);  // asked for, and still not drawn
+        table.setShowGrid(true); // asked for, and still not drawn
         table.setStyleSheet(QStringLiteral("QTableView { background: #202020; gridline-color: white; }"));
         table.resize(200, 120);
         table.show();

@@ -31,11 +31,7 @@ struct PendingRecord {
 // exactly where it must lie, so no sound or picture chunk ever covers one.
 class MoviStream {
 public:
-    MoviStream(QFile& file, qint64 position)
-        : mFile(file)
-        , mPosition(position)
-    {
-    }
+    MoviStream(QFile& file, qint64 position) : mFile(file), mPosition(position) {}
 
     qint64 position() const { return mPosition; }
     bool ok() const { return mOk; }
@@ -102,8 +98,7 @@ private:
 
 } // namespace
 
-bool writeAvi(const QString& path, const FixtureOptions& options, WrittenMovie* written,
-              QString* error)
+bool writeAvi(const QString& path, const FixtureOptions& options, WrittenMovie* written, QString* error)
 {
     if (const QString problem = checkOptions(options, true); !problem.isEmpty()) {
         if (error)
@@ -143,7 +138,7 @@ bool writeAvi(const QString& path, const FixtureOptions& options, const Telemetr
 
     ByteBuilder head;
     head.fourcc("RIFF");
-    head.le32(0);  // patched at the end
+    head.le32(0); // patched at the end
     head.fourcc("AVI ");
     head.beginChunk("LIST");
     head.fourcc("hdrl");
@@ -151,7 +146,7 @@ bool writeAvi(const QString& path, const FixtureOptions& options, const Telemetr
     head.le32(uint32_t(1000000 / fps));
     head.le32(uint32_t(largestFrame * fps + options.sampleRate * blockAlign + 5 * kRecordDistance));
     head.le32(0);
-    head.le32(0x10 | 0x100);  // has index, interleaved
+    head.le32(0x10 | 0x100); // has index, interleaved
     head.le32(uint32_t(frameCount));
     head.le32(0);
     head.le32(2);
@@ -213,7 +208,7 @@ bool writeAvi(const QString& path, const FixtureOptions& options, const Telemetr
     head.zeros(8);
     head.endChunk();
     head.beginChunk("strf");
-    head.le16(1);  // PCM
+    head.le16(1); // PCM
     head.le16(uint16_t(options.channels));
     head.le32(uint32_t(options.sampleRate));
     head.le32(uint32_t(options.sampleRate * blockAlign));
@@ -222,7 +217,7 @@ bool writeAvi(const QString& path, const FixtureOptions& options, const Telemetr
     head.le16(0);
     head.endChunk();
     head.endChunk();
-    head.endChunk();  // hdrl
+    head.endChunk(); // hdrl
 
     head.fourcc("LIST");
     const qint64 moviSizeAt = head.size();
@@ -253,7 +248,7 @@ bool writeAvi(const QString& path, const FixtureOptions& options, const Telemetr
     index.beginChunk("idx1");
     for (const IndexEntry& e : movi.index()) {
         index.fourcc(e.id);
-        index.le32(0x10);  // key frame
+        index.le32(0x10); // key frame
         index.le32(e.offset);
         index.le32(e.size);
     }

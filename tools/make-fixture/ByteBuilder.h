@@ -12,20 +12,50 @@ namespace tvx::fixture {
 class ByteBuilder {
 public:
     void u8(uint8_t v) { mBytes.append(char(v)); }
-    void be16(uint16_t v) { u8(uint8_t(v >> 8)); u8(uint8_t(v)); }
-    void be32(uint32_t v) { be16(uint16_t(v >> 16)); be16(uint16_t(v)); }
-    void le16(uint16_t v) { u8(uint8_t(v)); u8(uint8_t(v >> 8)); }
-    void le32(uint32_t v) { le16(uint16_t(v)); le16(uint16_t(v >> 16)); }
+    void be16(uint16_t v)
+    {
+        u8(uint8_t(v >> 8));
+        u8(uint8_t(v));
+    }
+    void be32(uint32_t v)
+    {
+        be16(uint16_t(v >> 16));
+        be16(uint16_t(v));
+    }
+    void le16(uint16_t v)
+    {
+        u8(uint8_t(v));
+        u8(uint8_t(v >> 8));
+    }
+    void le32(uint32_t v)
+    {
+        le16(uint16_t(v));
+        le16(uint16_t(v >> 16));
+    }
     void fourcc(const char* code) { mBytes.append(code, 4); }
     void zeros(int n) { mBytes.append(n, '\0'); }
     void bytes(const QByteArray& b) { mBytes.append(b); }
 
     // QuickTime atom: big-endian size, then type.
-    void beginAtom(const char* type) { mOpen.push_back(mBytes.size()); be32(0); fourcc(type); }
-    void endAtom() { patchBe32(mOpen.back(), uint32_t(mBytes.size() - mOpen.back())); mOpen.pop_back(); }
+    void beginAtom(const char* type)
+    {
+        mOpen.push_back(mBytes.size());
+        be32(0);
+        fourcc(type);
+    }
+    void endAtom()
+    {
+        patchBe32(mOpen.back(), uint32_t(mBytes.size() - mOpen.back()));
+        mOpen.pop_back();
+    }
 
     // RIFF chunk: type, then little-endian size of the data; data padded to even length.
-    void beginChunk(const char* type) { fourcc(type); mOpen.push_back(mBytes.size()); le32(0); }
+    void beginChunk(const char* type)
+    {
+        fourcc(type);
+        mOpen.push_back(mBytes.size());
+        le32(0);
+    }
     void endChunk()
     {
         const qsizetype at = mOpen.back();
@@ -48,7 +78,12 @@ public:
 
     qsizetype size() const { return mBytes.size(); }
     const QByteArray& data() const { return mBytes; }
-    QByteArray take() { QByteArray b; b.swap(mBytes); return b; }
+    QByteArray take()
+    {
+        QByteArray b;
+        b.swap(mBytes);
+        return b;
+    }
 
 private:
     QByteArray mBytes;

@@ -17,8 +17,8 @@ struct CardClip {
     const char* name;
     DriveKind drive;
     int driveOffsetSeconds;
-    const char* clock;       // the recorder's clock at the clip's start (UTC)
-    const char* fileStart;   // when the clip really began, for its file time
+    const char* clock;     // the recorder's clock at the clip's start (UTC)
+    const char* fileStart; // when the clip really began, for its file time
     bool noFix;
 };
 
@@ -74,8 +74,7 @@ FixtureOptions clipOptions(DriveKind drive, int offset, const QDateTime& clock, 
 
 } // namespace
 
-bool writeCard(const QString& dir, const std::function<void(const WrittenMovie&)>& report,
-               QString* error)
+bool writeCard(const QString& dir, const std::function<void(const WrittenMovie&)>& report, QString* error)
 {
     const QString movies = QDir(dir).filePath(QStringLiteral("DCIM/Movie"));
     if (!QDir().mkpath(movies) || !QDir().mkpath(QDir(dir).filePath(QStringLiteral("DCIM/.thumbs")))
@@ -139,7 +138,8 @@ bool writeClipRun(const QString& dir, int count, int clipSeconds,
     const QDateTime start = utc("2026-05-17T06:00:00");
     for (int i = 0; i < count; ++i) {
         const QDateTime clock = start.addSecs(qint64(i) * clipSeconds);
-        const QString path = QDir(dir).filePath(clock.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".MOV"));
+        const QString path =
+            QDir(dir).filePath(clock.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".MOV"));
         FixtureOptions o = clipOptions(DriveKind::Highway, 0, clock, false);
         o.durationSeconds = clipSeconds;
         o.fps = 1;

@@ -12,8 +12,7 @@
 
 namespace tvx::fixture {
 
-bool writeCard(const QString& dir, const std::function<void(const WrittenMovie&)>& report,
-               QString* error);
+bool writeCard(const QString& dir, const std::function<void(const WrittenMovie&)>& report, QString* error);
 
 // count one-minute clips of one long drive, each its own file, for the scan benchmark;
 // frames small and few, so that the telemetry is most of what a scan reads.

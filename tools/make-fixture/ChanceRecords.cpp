@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kBlockSize = 1580;
 constexpr int kRecordSlots = 30;
-constexpr int kRecordSlot = 7;  // where in the block the record lies
+constexpr int kRecordSlot = 7; // where in the block the record lies
 
 StoredRecord noise(std::mt19937& random)
 {

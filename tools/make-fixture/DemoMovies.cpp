@@ -63,8 +63,7 @@ FixtureOptions demoOptions()
     return o;
 }
 
-bool writeDemo(const QString& dir, const std::function<void(const WrittenMovie&)>& report,
-               QString* error)
+bool writeDemo(const QString& dir, const std::function<void(const WrittenMovie&)>& report, QString* error)
 {
     if (!QDir().mkpath(dir)) {
         if (error)
@@ -78,7 +77,7 @@ bool writeDemo(const QString& dir, const std::function<void(const WrittenMovie&)
         const QString path = QDir(dir).filePath(name);
         WrittenMovie m;
         const bool ok = isAviPath(path) ? writeAvi(path, options, plan, frames, &m, error)
-                                    : writeMov(path, options, plan, frames, &m, error);
+                                        : writeMov(path, options, plan, frames, &m, error);
         if (!ok || !writeMovieDescription(path, m, error))
             return false;
         if (report)

@@ -13,8 +13,7 @@ namespace tvx::fixture {
 FixtureOptions demoOptions();
 
 // demo.MOV and demo.AVI from one drive. `report` gets one line per file.
-bool writeDemo(const QString& dir, const std::function<void(const WrittenMovie&)>& report,
-               QString* error);
+bool writeDemo(const QString& dir, const std::function<void(const WrittenMovie&)>& report, QString* error);
 
 // True for a path ending in .avi (any case): such a movie is written as AVI, any other as MOV.
 bool isAviPath(const QString& path);

@@ -19,8 +19,7 @@ struct Leg {
 // A minute of town driving: away from the kerb, a right turn, a curve, a stop at the
 // lights, a left turn and off again. Longer drives repeat it.
 const std::vector<Leg> kCityLegs = {
-    {8, 40, 0},   {6, 40, 0},   {6, 20, 90},  {8, 50, 0},   {6, 50, -30},
-    {6, 0, 0},    {6, 0, 0},    {6, 30, -90}, {8, 55, 20},
+    {8, 40, 0}, {6, 40, 0}, {6, 20, 90}, {8, 50, 0}, {6, 50, -30}, {6, 0, 0}, {6, 0, 0}, {6, 30, -90}, {8, 55, 20},
 };
 
 const std::vector<Leg> kHighwayLegs = {
@@ -32,9 +31,12 @@ const std::vector<Leg> kParkedLegs = {{60, 0, 0}};
 const std::vector<Leg>& legsFor(DriveKind kind)
 {
     switch (kind) {
-    case DriveKind::Highway: return kHighwayLegs;
-    case DriveKind::Parked: return kParkedLegs;
-    case DriveKind::City: break;
+    case DriveKind::Highway:
+        return kHighwayLegs;
+    case DriveKind::Parked:
+        return kParkedLegs;
+    case DriveKind::City:
+        break;
     }
     return kCityLegs;
 }
@@ -44,11 +46,14 @@ const std::vector<Leg>& legsFor(DriveKind kind)
 StartPoint startPointFor(Region region)
 {
     switch (region) {
-    case Region::China: return {31.2389, 121.4905, 200.0};   // the Bund, Shanghai
-    case Region::Taiwan: return {25.0375, 121.5637, 90.0};   // Xinyi, Taipei
-    case Region::Tokyo: break;
+    case Region::China:
+        return {31.2389, 121.4905, 200.0}; // the Bund, Shanghai
+    case Region::Taiwan:
+        return {25.0375, 121.5637, 90.0}; // Xinyi, Taipei
+    case Region::Tokyo:
+        break;
     }
-    return {35.6795, 139.7640, 20.0};                          // Marunouchi, Tokyo
+    return {35.6795, 139.7640, 20.0}; // Marunouchi, Tokyo
 }
 
 std::vector<DriveState> simulateDrive(DriveKind kind, Region region, int count)
@@ -79,7 +84,7 @@ std::vector<DriveState> simulateDrive(DriveKind kind, Region region, int count)
             const Leg& l = legs[leg];
             const double target = l.targetKmh / 3.6;
             const double diff = target - s.speed;
-            const double maxGain = diff > 0 ? 2.2 : 3.2;  // braking is harder than speeding up
+            const double maxGain = diff > 0 ? 2.2 : 3.2; // braking is harder than speeding up
             // Firm at first, easing off near the target, and settling on it exactly.
             double a = std::clamp(diff / 1.2, -maxGain, maxGain);
             if (std::abs(a) < 0.6 && std::abs(diff) > 0.6 * dt)

@@ -8,14 +8,14 @@
 namespace tvx::fixture {
 
 struct DriveState {
-    double time = 0.0;          // seconds since the movie start
-    double latitude = 0.0;      // degrees
+    double time = 0.0;     // seconds since the movie start
+    double latitude = 0.0; // degrees
     double longitude = 0.0;
-    double speed = 0.0;         // m/s
-    double heading = 0.0;       // degrees clockwise from north, 0..360
-    double acceleration = 0.0;  // m/s^2 along the road
-    double yawRate = 0.0;       // degrees per second, right positive
-    double distance = 0.0;      // metres driven
+    double speed = 0.0;        // m/s
+    double heading = 0.0;      // degrees clockwise from north, 0..360
+    double acceleration = 0.0; // m/s^2 along the road
+    double yawRate = 0.0;      // degrees per second, right positive
+    double distance = 0.0;     // metres driven
 };
 
 constexpr int kSamplesPerSecond = 5;

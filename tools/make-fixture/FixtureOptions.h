@@ -12,15 +12,15 @@
 namespace tvx::fixture {
 
 enum class DriveKind {
-    City,     // turns, speeding up, braking, a stop at lights
-    Highway,  // fast, gentle curves
-    Parked,   // standing still
+    City,    // turns, speeding up, braking, a stop at lights
+    Highway, // fast, gentle curves
+    Parked,  // standing still
 };
 
 enum class Region {
-    Tokyo,   // outside every offset region
-    China,   // Shanghai, inside the mainland offset region
-    Taiwan,  // Taipei
+    Tokyo,  // outside every offset region
+    China,  // Shanghai, inside the mainland offset region
+    Taiwan, // Taipei
 };
 
 struct FixtureOptions {
@@ -29,19 +29,19 @@ struct FixtureOptions {
     QSize frameSize{320, 180};
     DriveKind drive = DriveKind::City;
     Region region = Region::Tokyo;
-    bool failingRecords = false;  // damaged check bytes in some records
-    bool shuffle = false;         // MOV: shuffled blocks with repeated older records
-    int startSequence = 0;        // sequence counter of the first fix
-    bool farFirstFix = false;     // the first fix lies 8 degrees north of the drive
-    bool noFix = false;           // every record says the receiver had no fix
-    bool noTelemetry = false;     // a plain movie
-    bool chanceRecords = false;   // a plain movie whose data holds two records that pass
-                                  // their check by chance (seconds 1 and 3, AVI sound
-                                  // chunks 5 and 15)
+    bool failingRecords = false; // damaged check bytes in some records
+    bool shuffle = false;        // MOV: shuffled blocks with repeated older records
+    int startSequence = 0;       // sequence counter of the first fix
+    bool farFirstFix = false;    // the first fix lies 8 degrees north of the drive
+    bool noFix = false;          // every record says the receiver had no fix
+    bool noTelemetry = false;    // a plain movie
+    bool chanceRecords = false;  // a plain movie whose data holds two records that pass
+                                 // their check by chance (seconds 1 and 3, AVI sound
+                                 // chunks 5 and 15)
     QDateTime startTime = QDateTime(QDate(2026, 5, 17), QTime(9, 30, 0), Qt::UTC);
-    int sampleRate = 8000;        // must be a multiple of 5 for AVI
+    int sampleRate = 8000; // must be a multiple of 5 for AVI
     int channels = 1;
-    bool littleEndianSound = false;  // MOV: 'sowt' instead of 'twos'
+    bool littleEndianSound = false; // MOV: 'sowt' instead of 'twos'
     int jpegQuality = 75;
     // Where in the simulated drive the clip begins: the clips of one drive on a card
     // continue each other's route.
@@ -52,14 +52,14 @@ struct FixtureOptions {
 // shows telemetry group s - 1 during whole second s, so that is the moment it stands for.
 struct WrittenFix {
     uint8_t sequenceNumber = 0;
-    bool valid = false;           // fix flag set
+    bool valid = false; // fix flag set
     int32_t latitudeE7 = 0;
     int32_t longitudeE7 = 0;
     uint16_t speedCmPerSecond = 0;
     uint16_t courseHundredths = 0;
-    QDateTime time;               // UTC, whole seconds, as in the date and time words
-    bool damaged = false;         // its record fails the check where the reader looks first
-    std::array<uint8_t, 52> stored{};  // the record as stored (scrambled, check bytes set)
+    QDateTime time;                   // UTC, whole seconds, as in the date and time words
+    bool damaged = false;             // its record fails the check where the reader looks first
+    std::array<uint8_t, 52> stored{}; // the record as stored (scrambled, check bytes set)
 
     double latitude() const { return latitudeE7 / 1e7; }
     double longitude() const { return longitudeE7 / 1e7; }

@@ -23,9 +23,7 @@ FixtureOptions small(int seconds)
 std::vector<FixtureSpec> fixtureSet()
 {
     std::vector<FixtureSpec> set;
-    auto add = [&set](const QString& name, const QString& what, FixtureOptions o) {
-        set.push_back({name, what, o});
-    };
+    auto add = [&set](const QString& name, const QString& what, FixtureOptions o) { set.push_back({name, what, o}); };
 
     FixtureOptions ten = small(10);
     ten.fps = 10;
@@ -44,8 +42,10 @@ std::vector<FixtureSpec> fixtureSet()
 
     FixtureOptions failing = small(10);
     failing.failingRecords = true;
-    add("failing-records.MOV", "10 s; every 7th fix (10, 17, 24 ...) fails its check in its own block, "
-        "and a fifth of the older records in every block fail", failing);
+    add("failing-records.MOV",
+        "10 s; every 7th fix (10, 17, 24 ...) fails its check in its own block, "
+        "and a fifth of the older records in every block fail",
+        failing);
     add("failing-records.AVI", "10 s; the records of fixes 10, 17, 24 ... fail their check", failing);
 
     FixtureOptions shuffled = small(10);
@@ -70,8 +70,10 @@ std::vector<FixtureSpec> fixtureSet()
     FixtureOptions chance = small(5);
     chance.noTelemetry = true;
     chance.chanceRecords = true;
-    add("chance-records.MOV", "5 s plain movie whose data after the sound of seconds 1 and 3 holds two records "
-        "that pass the check by chance: one 188 degrees south at 1248 knots, one alone", chance);
+    add("chance-records.MOV",
+        "5 s plain movie whose data after the sound of seconds 1 and 3 holds two records "
+        "that pass the check by chance: one 188 degrees south at 1248 knots, one alone",
+        chance);
     add("chance-records.AVI", "the same as AVI, at sound chunks 5 and 15", chance);
 
     FixtureOptions china = small(10);
@@ -104,8 +106,7 @@ std::vector<FixtureSpec> fixtureSet()
     return set;
 }
 
-bool writeMovie(const QString& path, const FixtureOptions& options, WrittenMovie* written,
-                QString* error)
+bool writeMovie(const QString& path, const FixtureOptions& options, WrittenMovie* written, QString* error)
 {
     WrittenMovie local;
     WrittenMovie* out = written ? written : &local;
@@ -113,8 +114,7 @@ bool writeMovie(const QString& path, const FixtureOptions& options, WrittenMovie
     return ok && writeMovieDescription(path, *out, error);
 }
 
-bool writeFixtureSet(const QString& dir, const std::function<void(const WrittenMovie&)>& report,
-                     QString* error)
+bool writeFixtureSet(const QString& dir, const std::function<void(const WrittenMovie&)>& report, QString* error)
 {
     if (!writeDemo(dir, report, error))
         return false;

@@ -15,7 +15,7 @@
 namespace tvx::fixture {
 namespace {
 
-constexpr double kHorizon = 0.45;  // of the height
+constexpr double kHorizon = 0.45; // of the height
 
 QString clockText(double t)
 {
@@ -68,13 +68,9 @@ QImage makeSkyline(QSize size)
 } // namespace
 
 FramePainter::FramePainter(const TelemetryPlan& plan, QSize size, bool telemetryShown)
-    : mPlan(plan)
-    , mSize(size)
-    , mTelemetryShown(telemetryShown)
-    , mBackground(makeBackground(size))
-    , mSkyline(makeSkyline(size))
-{
-}
+    : mPlan(plan), mSize(size), mTelemetryShown(telemetryShown), mBackground(makeBackground(size)),
+      mSkyline(makeSkyline(size))
+{}
 
 QImage FramePainter::paint(double t) const
 {
@@ -192,8 +188,8 @@ QImage FramePainter::paint(double t) const
     label(clockText(t), big, Qt::AlignLeft | Qt::AlignTop, h * 0.03);
     label(speed, big, Qt::AlignHCenter | Qt::AlignTop, h * 0.78);
     if (const WrittenFix* fix = mPlan.fixAt(t); mTelemetryShown && fix && fix->valid)
-        label(QString::asprintf("%.5f %.5f  %03.0f\xC2\xB0", fix->latitude(), fix->longitude(), fix->course()),
-              small, Qt::AlignRight | Qt::AlignTop, h * 0.05);
+        label(QString::asprintf("%.5f %.5f  %03.0f\xC2\xB0", fix->latitude(), fix->longitude(), fix->course()), small,
+              Qt::AlignRight | Qt::AlignTop, h * 0.05);
     return img;
 }
 

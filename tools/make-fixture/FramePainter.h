@@ -22,8 +22,8 @@ private:
     const TelemetryPlan& mPlan;
     QSize mSize;
     bool mTelemetryShown = true;
-    QImage mBackground;   // sky, ground and road: the same in every frame
-    QImage mSkyline;      // two widths of buildings, scrolled with the heading
+    QImage mBackground; // sky, ground and road: the same in every frame
+    QImage mSkyline;    // two widths of buildings, scrolled with the heading
 };
 
 // Every frame of the movie, as JPEG, made on a few threads.

@@ -44,14 +44,13 @@ void dataInformation(ByteBuilder& b)
     b.be32(0);
     b.be32(1);
     b.beginAtom("alis");
-    b.be32(1);  // self reference: the media is in this file
+    b.be32(1); // self reference: the media is in this file
     b.endAtom();
     b.endAtom();
     b.endAtom();
 }
 
-void trackHeader(ByteBuilder& b, uint32_t id, uint32_t created, uint32_t durationMs, bool sound,
-                 QSize size)
+void trackHeader(ByteBuilder& b, uint32_t id, uint32_t created, uint32_t durationMs, bool sound, QSize size)
 {
     b.beginAtom("tkhd");
     b.be32(0x0000000F);
@@ -79,8 +78,8 @@ void mediaHeader(ByteBuilder& b, uint32_t created, uint32_t timescale, uint32_t 
     b.be32(created);
     b.be32(timescale);
     b.be32(duration);
-    b.be16(0);  // language
-    b.be16(0);  // quality
+    b.be16(0); // language
+    b.be16(0); // quality
     b.endAtom();
 }
 
@@ -122,8 +121,7 @@ QString checkOptions(const FixtureOptions& o, bool avi)
     return {};
 }
 
-bool writeMov(const QString& path, const FixtureOptions& options, WrittenMovie* written,
-              QString* error)
+bool writeMov(const QString& path, const FixtureOptions& options, WrittenMovie* written, QString* error)
 {
     if (const QString problem = checkOptions(options, false); !problem.isEmpty()) {
         if (error)
@@ -281,10 +279,10 @@ bool writeMov(const QString& path, const FixtureOptions& options, const Telemetr
         moov.be32(s);
     moov.endAtom();
     chunkOffsets(moov, videoOffsets);
-    moov.endAtom();  // stbl
-    moov.endAtom();  // minf
-    moov.endAtom();  // mdia
-    moov.endAtom();  // trak
+    moov.endAtom(); // stbl
+    moov.endAtom(); // minf
+    moov.endAtom(); // mdia
+    moov.endAtom(); // trak
 
     moov.beginAtom("trak");
     trackHeader(moov, 2, created, durationMs, true, options.frameSize);
@@ -337,11 +335,11 @@ bool writeMov(const QString& path, const FixtureOptions& options, const Telemetr
     moov.be32(uint32_t(seconds) * uint32_t(options.sampleRate));
     moov.endAtom();
     chunkOffsets(moov, soundOffsets);
-    moov.endAtom();  // stbl
-    moov.endAtom();  // minf
-    moov.endAtom();  // mdia
-    moov.endAtom();  // trak
-    moov.endAtom();  // moov
+    moov.endAtom(); // stbl
+    moov.endAtom(); // minf
+    moov.endAtom(); // mdia
+    moov.endAtom(); // trak
+    moov.endAtom(); // moov
 
     if (file.write(moov.data()) != moov.size())
         return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));

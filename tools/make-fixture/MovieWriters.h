@@ -15,12 +15,10 @@ class TelemetryPlan;
 
 // QuickTime: one chunk of video and one of sound per second, each sound chunk followed
 // by the telemetry block; the movie header at the end, the sound track last.
-bool writeMov(const QString& path, const FixtureOptions& options, WrittenMovie* written,
-              QString* error);
+bool writeMov(const QString& path, const FixtureOptions& options, WrittenMovie* written, QString* error);
 // RIFF AVI: five sound chunks a second, each with its fix record 98316 bytes after the
 // chunk start inside a JUNK chunk; an index with absolute file offsets at the end.
-bool writeAvi(const QString& path, const FixtureOptions& options, WrittenMovie* written,
-              QString* error);
+bool writeAvi(const QString& path, const FixtureOptions& options, WrittenMovie* written, QString* error);
 
 // The same, reusing a plan and frames already made (the demo writes both from one drive).
 bool writeMov(const QString& path, const FixtureOptions& options, const TelemetryPlan& plan,

@@ -20,8 +20,8 @@ struct RecordFields {
     int32_t longitudeE7 = 0;
     uint16_t speedCmPerSecond = 0;
     uint16_t courseHundredths = 0;
-    uint8_t key1 = 0;  // XOR key of bytes 0-27
-    uint8_t key2 = 0;  // XOR key of bytes 28-51
+    uint8_t key1 = 0; // XOR key of bytes 0-27
+    uint8_t key2 = 0; // XOR key of bytes 28-51
 };
 
 StoredRecord encodeRecord(const RecordFields& fields);

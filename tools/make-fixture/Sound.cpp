@@ -5,12 +5,8 @@
 namespace tvx::fixture {
 
 EngineSound::EngineSound(const TelemetryPlan& plan, int sampleRate, int channels, bool littleEndian)
-    : mPlan(plan)
-    , mSampleRate(sampleRate)
-    , mChannels(channels)
-    , mLittleEndian(littleEndian)
-{
-}
+    : mPlan(plan), mSampleRate(sampleRate), mChannels(channels), mLittleEndian(littleEndian)
+{}
 
 QByteArray EngineSound::next(int frames)
 {

@@ -19,7 +19,7 @@ private:
     int mSampleRate = 8000;
     int mChannels = 1;
     bool mLittleEndian = true;
-    long mPosition = 0;   // sample frames written so far
+    long mPosition = 0; // sample frames written so far
     double mPhase = 0.0;
 };
 

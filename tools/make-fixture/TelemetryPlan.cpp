@@ -16,8 +16,7 @@ uint16_t clampU16(double v)
 
 } // namespace
 
-TelemetryPlan::TelemetryPlan(const FixtureOptions& options)
-    : mOptions(options)
+TelemetryPlan::TelemetryPlan(const FixtureOptions& options) : mOptions(options)
 {
     const int seconds = std::max(options.durationSeconds, 0);
     // Fixes run one second ahead of the movie, so sample until two seconds past the end.

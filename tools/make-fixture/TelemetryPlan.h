@@ -37,9 +37,9 @@ private:
     StoredRecord storedForBlock(long index) const;
 
     FixtureOptions mOptions;
-    std::vector<DriveState> mStates;   // one per fifth of a second, from time 0
-    std::vector<WrittenFix> mFixes;    // fix i stands for time 1 + i / 5
-    std::vector<WrittenFix> mPreRoll;  // older records of the first block, newest last
+    std::vector<DriveState> mStates;  // one per fifth of a second, from time 0
+    std::vector<WrittenFix> mFixes;   // fix i stands for time 1 + i / 5
+    std::vector<WrittenFix> mPreRoll; // older records of the first block, newest last
     std::vector<WrittenSample> mSamples;
 };
 

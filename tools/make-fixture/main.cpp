@@ -64,9 +64,9 @@ int main(int argc, char** argv)
     const QCommandLineOption card("card", "Write a recorder's card of several drives into DIR.", "DIR");
     const QCommandLineOption clipRun("clip-run", "Write --count consecutive one-minute clips into DIR.", "DIR");
     const QCommandLineOption count("count", "Clips for --clip-run (default 500).", "N", "500");
-    for (const auto* o : {&duration, &fps, &size, &drive, &region, &failing, &shuffle, &startSequence,
-                          &farFirst, &noFix, &noTelemetry, &chance, &startTime, &rate, &channels, &littleEndian,
-                          &quality, &demo, &set, &card, &clipRun, &count})
+    for (const auto* o : {&duration, &fps,   &size,        &drive,  &region,    &failing, &shuffle,  &startSequence,
+                          &farFirst, &noFix, &noTelemetry, &chance, &startTime, &rate,    &channels, &littleEndian,
+                          &quality,  &demo,  &set,         &card,   &clipRun,   &count})
         parser.addOption(*o);
     parser.addPositionalArgument("FILE", "Movie to write; .MOV or .AVI.");
     parser.process(app);

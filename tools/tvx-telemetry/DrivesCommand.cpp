@@ -21,13 +21,15 @@ using drives::ClipSummary;
 using drives::Drive;
 using drives::DriveClip;
 
-enum class DrivesFormat { Json, Gpx, GeoJson };
+enum class DrivesFormat {
+    Json,
+    Gpx,
+    GeoJson
+};
 
 std::string isoUtc(qint64 ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)
-        .toString(Qt::ISODate)
-        .toStdString();
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODate).toStdString();
 }
 
 // Distances and speeds to a tenth, times to a hundredth: finer digits are noise of
@@ -39,8 +41,7 @@ std::string rounded(double value, int decimals)
 
 std::string driveJson(const Drive& drive, const std::vector<ClipSummary>& clips)
 {
-    std::string text = "{\"start\":\"" + isoUtc(drive.startMs) + "\",\"end\":\"" +
-                       isoUtc(drive.endMs) + "\"";
+    std::string text = "{\"start\":\"" + isoUtc(drive.startMs) + "\",\"end\":\"" + isoUtc(drive.endMs) + "\"";
     text += ",\"durationSeconds\":" + rounded(drive.durationSeconds, 2);
     text += ",\"distanceMeters\":" + rounded(drive.distanceMeters, 1);
     text += ",\"movingSeconds\":" + rounded(drive.movingSeconds, 1);
@@ -85,10 +86,8 @@ std::string gpxDocumentOfDrives(const std::vector<Drive>& drives, const std::vec
             for (const TrackPoint& p : points) {
                 const auto& fix = *p.fix;
                 const float lng = p.longitude == 180.0f ? -180.0f : p.longitude;
-                text += "      <trkpt lat=\"" + floatFixedText(p.latitude) + "\" lon=\"" +
-                        floatFixedText(lng) + "\">";
-                if (const auto time = utcTimestamp(fix.year, fix.month, fix.day, fix.hour,
-                                                   fix.minute, fix.second)) {
+                text += "      <trkpt lat=\"" + floatFixedText(p.latitude) + "\" lon=\"" + floatFixedText(lng) + "\">";
+                if (const auto time = utcTimestamp(fix.year, fix.month, fix.day, fix.hour, fix.minute, fix.second)) {
                     text += "<time>" + *time + "</time>";
                 }
                 text += "</trkpt>\n";
@@ -116,13 +115,11 @@ std::string geoJsonOfDrives(const std::vector<Drive>& drives, const std::vector<
             }
         }
         text += d ? ",\n" : "\n";
-        text += "{\"type\":\"Feature\",\"properties\":{\"start\":\"" + isoUtc(drive.startMs) +
-                "\",\"end\":\"" + isoUtc(drive.endMs) + "\",\"clips\":" +
-                std::to_string(drive.clips.size()) + ",\"distanceMeters\":" +
-                rounded(drive.distanceMeters, 1) + ",\"maxSpeedKmh\":" +
-                rounded(drive.maxSpeedKmh, 1) + "},\"geometry\":";
-        text += count < 2 ? std::string("null}")
-                          : "{\"type\":\"LineString\",\"coordinates\":[" + coordinates + "]}}";
+        text += "{\"type\":\"Feature\",\"properties\":{\"start\":\"" + isoUtc(drive.startMs) + "\",\"end\":\""
+                + isoUtc(drive.endMs) + "\",\"clips\":" + std::to_string(drive.clips.size())
+                + ",\"distanceMeters\":" + rounded(drive.distanceMeters, 1)
+                + ",\"maxSpeedKmh\":" + rounded(drive.maxSpeedKmh, 1) + "},\"geometry\":";
+        text += count < 2 ? std::string("null}") : "{\"type\":\"LineString\",\"coordinates\":[" + coordinates + "]}}";
     }
     text += "\n]}\n";
     return text;

@@ -11,10 +11,10 @@ namespace {
 std::string eventsJson(const FileReading& file, const events::EventThresholds& thresholds)
 {
     const telemetry::TelemetryReading& reading = file.reading;
-    const auto found = events::findDrivingEvents(
-        reading.fixes, reading.gsensor ? &*reading.gsensor : nullptr, thresholds);
-    std::string text = "{\"file\":" + jsonString(file.file) + ",\"outcome\":" +
-                       jsonString(std::string(outcomeName(reading.outcome))) + ",\"events\":[";
+    const auto found =
+        events::findDrivingEvents(reading.fixes, reading.gsensor ? &*reading.gsensor : nullptr, thresholds);
+    std::string text = "{\"file\":" + jsonString(file.file)
+                       + ",\"outcome\":" + jsonString(std::string(outcomeName(reading.outcome))) + ",\"events\":[";
     for (std::size_t i = 0; i < found.size(); ++i) {
         const events::DrivingEvent& e = found[i];
         std::optional<std::string> timeOfDay;
@@ -25,11 +25,10 @@ std::string eventsJson(const FileReading& file, const events::EventThresholds& t
             }
         }
         text += i ? "," : "";
-        text += "{\"kind\":" + jsonString(std::string(events::eventKindName(e.kind))) +
-                ",\"time\":" + doubleFixedText(e.movieSeconds, 1) +
-                ",\"timeOfDay\":" + jsonStringOrNull(timeOfDay) +
-                ",\"peakG\":" + doubleFixedText(e.peakG, 2) +
-                ",\"source\":" + jsonString(std::string(events::eventSourceName(e.source))) + "}";
+        text += "{\"kind\":" + jsonString(std::string(events::eventKindName(e.kind)))
+                + ",\"time\":" + doubleFixedText(e.movieSeconds, 1) + ",\"timeOfDay\":" + jsonStringOrNull(timeOfDay)
+                + ",\"peakG\":" + doubleFixedText(e.peakG, 2)
+                + ",\"source\":" + jsonString(std::string(events::eventSourceName(e.source))) + "}";
     }
     return text + "]}\n";
 }

@@ -37,15 +37,15 @@ std::optional<ExportFormat> parseExportFormat(const QString& name)
     return std::nullopt;
 }
 
-int runExtractCommand(ExportFormat format, const QStringList& files, QTextStream& out,
-                      QTextStream& err, bool milesPerHour, const QList<QByteArray>& localFiles)
+int runExtractCommand(ExportFormat format, const QStringList& files, QTextStream& out, QTextStream& err,
+                      bool milesPerHour, const QList<QByteArray>& localFiles)
 {
     if ((format == ExportFormat::Srt || format == ExportFormat::Ass) && files.size() != 1) {
         // A subtitle track belongs to one movie.
         return usageError(err, QStringLiteral("subtitles are made for one file at a time"));
     }
     int status = 0;
-    FileReadings whole;  // the document forms need every file before they are written
+    FileReadings whole; // the document forms need every file before they are written
     if (format == ExportFormat::Csv) {
         out << QString::fromStdString(csvHeader());
     }
@@ -72,8 +72,7 @@ int runExtractCommand(ExportFormat format, const QStringList& files, QTextStream
         case ExportFormat::Ass:
             if (fileReading.reading.outcome != telemetry::ReadingOutcome::Unreadable) {
                 out << QString::fromStdString(subtitleDocument(
-                    fileReading.reading.fixes,
-                    format == ExportFormat::Srt ? SubtitleFormat::Srt : SubtitleFormat::Ass,
+                    fileReading.reading.fixes, format == ExportFormat::Srt ? SubtitleFormat::Srt : SubtitleFormat::Ass,
                     milesPerHour ? SpeedUnit::Mph : SpeedUnit::Kmh));
             }
             break;

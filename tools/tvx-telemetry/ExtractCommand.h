@@ -11,7 +11,15 @@
 
 namespace tvx::tools {
 
-enum class ExportFormat { Json, Csv, Gpx, GeoJson, Kml, Srt, Ass };
+enum class ExportFormat {
+    Json,
+    Csv,
+    Gpx,
+    GeoJson,
+    Kml,
+    Srt,
+    Ass
+};
 
 std::optional<ExportFormat> parseExportFormat(const QString& name);
 
@@ -19,7 +27,7 @@ std::optional<ExportFormat> parseExportFormat(const QString& name);
 // gets one line on err. 0 when all were read, 1 when any was unreadable.
 // localFiles, when given, are the same names as the system gave them (bytes), under which the
 // files are found.
-int runExtractCommand(ExportFormat format, const QStringList& files, QTextStream& out,
-                      QTextStream& err, bool milesPerHour = false, const QList<QByteArray>& localFiles = {});
+int runExtractCommand(ExportFormat format, const QStringList& files, QTextStream& out, QTextStream& err,
+                      bool milesPerHour = false, const QList<QByteArray>& localFiles = {});
 
 } // namespace tvx::tools

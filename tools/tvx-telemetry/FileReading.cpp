@@ -15,9 +15,12 @@ namespace tvx::tools {
 const char* outcomeName(telemetry::ReadingOutcome outcome)
 {
     switch (outcome) {
-    case telemetry::ReadingOutcome::Telemetry: return "telemetry";
-    case telemetry::ReadingOutcome::NoTelemetry: return "no-telemetry";
-    case telemetry::ReadingOutcome::Unreadable: return "unreadable";
+    case telemetry::ReadingOutcome::Telemetry:
+        return "telemetry";
+    case telemetry::ReadingOutcome::NoTelemetry:
+        return "no-telemetry";
+    case telemetry::ReadingOutcome::Unreadable:
+        return "unreadable";
     }
     return "unreadable";
 }
@@ -25,11 +28,16 @@ const char* outcomeName(telemetry::ReadingOutcome outcome)
 const char* mapCallName(map::MapCall call)
 {
     switch (call) {
-    case map::MapCall::LoadMap: return "loadMap";
-    case map::MapCall::ClearRouteAtGMap: return "clearRouteAtGMap";
-    case map::MapCall::DelPreviousRouteAtMap: return "delPreviousRouteAtMap";
-    case map::MapCall::Wait: return "wait 0.5";
-    case map::MapCall::SetRouteAtGMap: return "setRouteAtGMap";
+    case map::MapCall::LoadMap:
+        return "loadMap";
+    case map::MapCall::ClearRouteAtGMap:
+        return "clearRouteAtGMap";
+    case map::MapCall::DelPreviousRouteAtMap:
+        return "delPreviousRouteAtMap";
+    case map::MapCall::Wait:
+        return "wait 0.5";
+    case map::MapCall::SetRouteAtGMap:
+        return "setRouteAtGMap";
     }
     return "";
 }

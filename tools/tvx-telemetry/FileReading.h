@@ -11,7 +11,7 @@
 namespace tvx::tools {
 
 struct FileReading {
-    QString file;  // as given on the command line
+    QString file; // as given on the command line
     telemetry::TelemetryReading reading;
 };
 

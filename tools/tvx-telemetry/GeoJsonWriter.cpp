@@ -17,10 +17,9 @@ std::string geoJsonDocument(const FileReadings& readings)
         const std::vector<TrackPoint> points = trackPoints(reading.fixes);
         text += firstFeature ? "\n" : ",\n";
         firstFeature = false;
-        text += "{\"type\":\"Feature\",\"properties\":{\"file\":" + jsonString(fileReading.file)
-            + ",\"reader\":" + jsonString(reading.reader)
-            + ",\"outcome\":" + jsonString(std::string(outcomeName(reading.outcome)))
-            + ",\"points\":" + std::to_string(points.size()) + "},\"geometry\":";
+        text += "{\"type\":\"Feature\",\"properties\":{\"file\":" + jsonString(fileReading.file) + ",\"reader\":"
+                + jsonString(reading.reader) + ",\"outcome\":" + jsonString(std::string(outcomeName(reading.outcome)))
+                + ",\"points\":" + std::to_string(points.size()) + "},\"geometry\":";
         if (points.size() < 2) {
             text += "null}";
             continue;
@@ -30,8 +29,7 @@ std::string geoJsonDocument(const FileReadings& readings)
             if (i > 0) {
                 text += ",";
             }
-            text += "[" + floatFixedText(points[i].longitude) + ","
-                + floatFixedText(points[i].latitude) + "]";
+            text += "[" + floatFixedText(points[i].longitude) + "," + floatFixedText(points[i].latitude) + "]";
         }
         text += "]}}";
     }

@@ -33,14 +33,12 @@ std::string gpxDocument(const FileReadings& readings)
         for (const TrackPoint& point : trackPoints(fileReading.reading.fixes)) {
             const telemetry::GPS_NMEA_INFO& fix = *point.fix;
             text += "      <trkpt lat=\"" + floatFixedText(point.latitude) + "\" lon=\""
-                + floatFixedText(gpxLongitude(point.longitude)) + "\">";
-            if (const auto time = utcTimestamp(fix.year, fix.month, fix.day, fix.hour,
-                                               fix.minute, fix.second)) {
+                    + floatFixedText(gpxLongitude(point.longitude)) + "\">";
+            if (const auto time = utcTimestamp(fix.year, fix.month, fix.day, fix.hour, fix.minute, fix.second)) {
                 text += "<time>" + *time + "</time>";
             }
-            text += "<extensions><tvx:speedKnots>" + floatFixedText(fix.speedKnots)
-                + "</tvx:speedKnots><tvx:course>" + floatFixedText(fix.course)
-                + "</tvx:course></extensions></trkpt>\n";
+            text += "<extensions><tvx:speedKnots>" + floatFixedText(fix.speedKnots) + "</tvx:speedKnots><tvx:course>"
+                    + floatFixedText(fix.course) + "</tvx:course></extensions></trkpt>\n";
         }
         text += "    </trkseg>\n";
         text += "  </trk>\n";

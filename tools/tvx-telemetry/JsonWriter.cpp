@@ -57,7 +57,7 @@ std::string readingJson(const FileReading& fileReading)
                 text += ",";
             }
             text += "{\"gsX\":" + floatText(sample.gsX) + ",\"gsY\":" + floatText(sample.gsY)
-                + ",\"gsZ\":" + floatText(sample.gsZ) + "}";
+                    + ",\"gsZ\":" + floatText(sample.gsZ) + "}";
         }
         text += "]";
     } else {

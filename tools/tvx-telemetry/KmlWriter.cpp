@@ -24,8 +24,8 @@ std::string kmlDocument(const FileReadings& readings)
             }
             text += "</coordinates>\n    </LineString>\n";
         } else if (points.size() == 1) {
-            text += "    <Point><coordinates>" + floatFixedText(points[0].longitude) + "," +
-                    floatFixedText(points[0].latitude) + "</coordinates></Point>\n";
+            text += "    <Point><coordinates>" + floatFixedText(points[0].longitude) + ","
+                    + floatFixedText(points[0].latitude) + "</coordinates></Point>\n";
         }
         text += "  </Placemark>\n";
     }

@@ -13,9 +13,8 @@ std::string offsetJson(double latitude, double longitude)
     double shiftedLongitude = longitude;
     const bool shifted = geo::applyRegionOffset(shiftedLatitude, shiftedLongitude);
     return std::string("{\"inRegion\":") + (inRegion ? "true" : "false")
-        + ",\"shifted\":" + (shifted ? "true" : "false")
-        + ",\"latitude\":" + doubleFixedText(shiftedLatitude, 9)
-        + ",\"longitude\":" + doubleFixedText(shiftedLongitude, 9) + "}";
+           + ",\"shifted\":" + (shifted ? "true" : "false") + ",\"latitude\":" + doubleFixedText(shiftedLatitude, 9)
+           + ",\"longitude\":" + doubleFixedText(shiftedLongitude, 9) + "}";
 }
 
 int runOffsetCommand(const QStringList& args, QTextStream& out, QTextStream& err)

@@ -9,8 +9,14 @@
 
 namespace tvx::tools {
 
-enum class SubtitleFormat { Srt, Ass };
-enum class SpeedUnit { Kmh, Mph };
+enum class SubtitleFormat {
+    Srt,
+    Ass
+};
+enum class SpeedUnit {
+    Kmh,
+    Mph
+};
 
 // The text of one cue: "09:30:01  42 km/h  N 35°40'48.12\"  E 139°45'58.20\"  87°".
 std::string cueText(const telemetry::GPS_NMEA_INFO& fix, SpeedUnit unit);

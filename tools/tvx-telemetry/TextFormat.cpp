@@ -25,14 +25,14 @@ std::string roundTripFloatText(float value, bool fixed)
     std::array<char, 160> buffer{};
     char* const first = buffer.data();
     char* const last = buffer.data() + buffer.size();
-    auto result = fixed ? std::to_chars(first, last, value, std::chars_format::fixed)
-                        : std::to_chars(first, last, value);
+    auto result =
+        fixed ? std::to_chars(first, last, value, std::chars_format::fixed) : std::to_chars(first, last, value);
     double readBack = 0.0;
     std::from_chars(first, result.ptr, readBack);
     if (static_cast<float>(readBack) != value) {
         const double exact = value;
-        result = fixed ? std::to_chars(first, last, exact, std::chars_format::fixed)
-                       : std::to_chars(first, last, exact);
+        result =
+            fixed ? std::to_chars(first, last, exact, std::chars_format::fixed) : std::to_chars(first, last, exact);
     }
     return std::string(first, result.ptr);
 }
@@ -71,8 +71,8 @@ std::string doubleFixedText(double value, int decimals)
         return "null";
     }
     std::array<char, 400> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
     return std::string(buffer.data(), result.ptr);
 }
 
@@ -83,11 +83,21 @@ std::string jsonString(const std::string& utf8)
     text.push_back('"');
     for (const char c : utf8) {
         switch (c) {
-        case '"': text += "\\\""; break;
-        case '\\': text += "\\\\"; break;
-        case '\n': text += "\\n"; break;
-        case '\r': text += "\\r"; break;
-        case '\t': text += "\\t"; break;
+        case '"':
+            text += "\\\"";
+            break;
+        case '\\':
+            text += "\\\\";
+            break;
+        case '\n':
+            text += "\\n";
+            break;
+        case '\r':
+            text += "\\r";
+            break;
+        case '\t':
+            text += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 std::array<char, 8> escape{};
@@ -103,9 +113,15 @@ std::string jsonString(const std::string& utf8)
     return text;
 }
 
-std::string jsonString(const QString& text) { return jsonString(text.toStdString()); }
+std::string jsonString(const QString& text)
+{
+    return jsonString(text.toStdString());
+}
 
-std::string jsonString(char letter) { return jsonString(std::string(1, letter)); }
+std::string jsonString(char letter)
+{
+    return jsonString(std::string(1, letter));
+}
 
 std::string jsonStringOrNull(const std::optional<std::string>& text)
 {
@@ -144,19 +160,18 @@ std::string csvField(const std::string& utf8)
     return text;
 }
 
-std::optional<std::string> utcTimestamp(unsigned year, unsigned month, unsigned day,
-                                        unsigned hour, unsigned minute, unsigned second)
+std::optional<std::string> utcTimestamp(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                                        unsigned second)
 {
-    if (year < 1 || year > 9999 || month > 12 || day > 31 || hour > 23 || minute > 59
-        || second > 59) {
+    if (year < 1 || year > 9999 || month > 12 || day > 31 || hour > 23 || minute > 59 || second > 59) {
         return std::nullopt;
     }
     if (!QDate::isValid(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day))) {
         return std::nullopt;
     }
     std::array<char, 32> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%04u-%02u-%02uT%02u:%02u:%02uZ", year, month, day,
-                  hour, minute, second);
+    std::snprintf(buffer.data(), buffer.size(), "%04u-%02u-%02uT%02u:%02u:%02uZ", year, month, day, hour, minute,
+                  second);
     return std::string(buffer.data());
 }
 

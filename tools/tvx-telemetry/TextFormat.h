@@ -34,8 +34,8 @@ std::string csvField(const std::string& utf8);
 
 // "YYYY-MM-DDTHH:MM:SSZ" from calendar fields, or nothing when they make no valid date
 // and time.
-std::optional<std::string> utcTimestamp(unsigned year, unsigned month, unsigned day,
-                                        unsigned hour, unsigned minute, unsigned second);
+std::optional<std::string> utcTimestamp(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                                        unsigned second);
 
 // Parses a decimal number the way a user types it on the command line, whatever the
 // locale; nothing when the text is not a finite number.

@@ -13,7 +13,10 @@
 namespace tvx::tools {
 namespace {
 
-std::string text(const std::optional<std::string>& value) { return jsonStringOrNull(value); }
+std::string text(const std::optional<std::string>& value)
+{
+    return jsonStringOrNull(value);
+}
 
 std::string index(const std::optional<std::size_t>& value)
 {
@@ -23,17 +26,18 @@ std::string index(const std::optional<std::size_t>& value)
 std::string markerJson(const playback::PresentedFrame& frame)
 {
     switch (frame.marker) {
-    case playback::MarkerAction::None: return "null";
-    case playback::MarkerAction::Remove: return "{\"set\":null}";
+    case playback::MarkerAction::None:
+        return "null";
+    case playback::MarkerAction::Remove:
+        return "{\"set\":null}";
     case playback::MarkerAction::RemoveAndSet:
-        return "{\"set\":[" + floatText(frame.markerLatitude) + ","
-            + floatText(frame.markerLongitude) + "]}";
+        return "{\"set\":[" + floatText(frame.markerLatitude) + "," + floatText(frame.markerLongitude) + "]}";
     }
     return "null";
 }
 
-std::string tickJson(double t, const playback::TIME_UPDATECOUNT& counter,
-                     const playback::PresentedFrame& frame, const playback::DisplayState& shown)
+std::string tickJson(double t, const playback::TIME_UPDATECOUNT& counter, const playback::PresentedFrame& frame,
+                     const playback::DisplayState& shown)
 {
     std::string line = "{";
     line += "\"t\":" + doubleText(t);
@@ -42,8 +46,7 @@ std::string tickJson(double t, const playback::TIME_UPDATECOUNT& counter,
     line += ",\"fixIndex\":" + index(frame.fixIndex);
     line += ",\"sampleIndex\":" + index(frame.sampleIndex);
     line += ",\"selectedMovieCurrentTime\":"
-        + (frame.selectedMovieCurrentTime ? doubleText(*frame.selectedMovieCurrentTime)
-                                          : std::string("null"));
+            + (frame.selectedMovieCurrentTime ? doubleText(*frame.selectedMovieCurrentTime) : std::string("null"));
     line += ",\"currentTimeMovie\":" + text(shown.currentTimeMovie);
     line += ",\"lblNSIndex\":" + text(shown.lblNSIndex);
     line += ",\"lblEWIndex\":" + text(shown.lblEWIndex);
@@ -58,23 +61,20 @@ std::string tickJson(double t, const playback::TIME_UPDATECOUNT& counter,
     line += ",\"gsYAxis\":" + text(shown.gsYAxis);
     line += ",\"gsZAxis\":" + text(shown.gsZAxis);
     line += ",\"speedView\":"
-        + (shown.speedView ? floatText(views::clampGaugeSpeed(*shown.speedView)) : std::string("null"));
-    line += ",\"imgCompassMove\":"
-        + (shown.imgCompassMove ? doubleText(*shown.imgCompassMove) : std::string("null"));
+            + (shown.speedView ? floatText(views::clampGaugeSpeed(*shown.speedView)) : std::string("null"));
+    line += ",\"imgCompassMove\":" + (shown.imgCompassMove ? doubleText(*shown.imgCompassMove) : std::string("null"));
     line += ",\"imgLeftArrow\":" + text(shown.imgLeftArrow);
     line += ",\"imgRightArrow\":" + text(shown.imgRightArrow);
     line += ",\"imgAcceleratingArrow\":" + text(shown.imgAcceleratingArrow);
     line += ",\"imgDecceleratingArrow\":" + text(shown.imgDecceleratingArrow);
-    line += ",\"plotCursor\":"
-        + (shown.plotCursor ? std::to_string(*shown.plotCursor) : std::string("null"));
+    line += ",\"plotCursor\":" + (shown.plotCursor ? std::to_string(*shown.plotCursor) : std::string("null"));
     line += ",\"marker\":" + markerJson(frame);
     line += "}";
     return line;
 }
 
 // The words of one option: "--name VALUE" or "--name=VALUE".
-bool takeOption(const QStringList& args, qsizetype& i, const QString& name,
-                std::optional<QString>& value)
+bool takeOption(const QStringList& args, qsizetype& i, const QString& name, std::optional<QString>& value)
 {
     const QString& word = args[i];
     if (word == name) {
@@ -116,9 +116,8 @@ std::vector<std::string> traceLines(const telemetry::TelemetryReading& reading, 
         input.mSelectedMovieIsPlaying = true;
         input.fixes = fixes;
         input.samples = samples;
-        input.shiftMarkerForMap = true;  // the described trace is that of a GCJ-02 map
-        const playback::PresentedFrame frame =
-            playback::present(model.updateSelectedMovieCurrentTime(input), units);
+        input.shiftMarkerForMap = true; // the described trace is that of a GCJ-02 map
+        const playback::PresentedFrame frame = playback::present(model.updateSelectedMovieCurrentTime(input), units);
         shown.apply(frame);
         lines.push_back(tickJson(t, model.myUpdateCount(), frame, shown));
     }

@@ -8,9 +8,9 @@ namespace tvx::tools {
 namespace {
 bool samePoint(const telemetry::GPS_NMEA_INFO& a, const telemetry::GPS_NMEA_INFO& b)
 {
-    return a.sequenceNumber == b.sequenceNumber && a.latitude == b.latitude
-        && a.longitude == b.longitude && a.hour == b.hour && a.minute == b.minute
-        && a.second == b.second && a.year == b.year && a.month == b.month && a.day == b.day;
+    return a.sequenceNumber == b.sequenceNumber && a.latitude == b.latitude && a.longitude == b.longitude
+           && a.hour == b.hour && a.minute == b.minute && a.second == b.second && a.year == b.year && a.month == b.month
+           && a.day == b.day;
 }
 } // namespace
 

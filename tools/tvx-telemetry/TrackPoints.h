@@ -9,8 +9,8 @@
 namespace tvx::tools {
 
 struct TrackPoint {
-    float latitude = 0.0f;   // degrees
-    float longitude = 0.0f;  // degrees
+    float latitude = 0.0f;  // degrees
+    float longitude = 0.0f; // degrees
     const telemetry::GPS_NMEA_INFO* fix = nullptr;
 };
 
