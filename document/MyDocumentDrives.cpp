@@ -335,6 +335,10 @@ void MyDocument::playDrive(int index)
     if (movie)
         movie->setParent(this);
     switchToMovie(movie);
+    // The drive's clock knows where each clip lies; the movie's own clock would count on
+    // from the first fix across the gaps between them, so only one of the two is shown.
+    if (auto* movieClock = mWindow->findChild<QLabel*>(QStringLiteral("driveTimeOfDay")))
+        movieClock->hide();
     mDriveClock->show();
     showDriveClock(mSelectedMovieCurrentTime);
 }
@@ -348,6 +352,8 @@ void MyDocument::leaveDrive()
         mDrivesPanel->markDrive(-1);
     if (mDriveClock)
         mDriveClock->hide();
+    if (auto* movieClock = mWindow ? mWindow->findChild<QLabel*>(QStringLiteral("driveTimeOfDay")) : nullptr)
+        movieClock->show();
     if (mDriveSummary)
         mDriveSummary->hide();
 }

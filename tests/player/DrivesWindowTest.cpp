@@ -123,6 +123,9 @@ void DrivesWindowTest::cardOpenedFromTheMenuPlaysDrivesAsOne()
     QCOMPARE(document->ui()->movieSlider->maximum(), int(std::lround(town.durationSeconds * 1000.0)));
     QLabel* clock = window->findChild<QLabel*>(QStringLiteral("driveClock"));
     QVERIFY(clock && clock->isVisible());
+    // One time of day beside the slider: the drive's, not also the first clip's counted on.
+    QLabel* movieClock = window->findChild<QLabel*>(QStringLiteral("driveTimeOfDay"));
+    QVERIFY(movieClock && !movieClock->isVisible());
     auto* summary = window->findChild<QLabel*>(QStringLiteral("driveSummary"));
     QVERIFY(summary && summary->isVisible());
     QCOMPARE(summary->text(), tvx::document::driveSummaryText(town));
