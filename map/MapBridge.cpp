@@ -29,6 +29,9 @@ const char* const kTileUrlKey = "MapTileURL";
 const char* const kTileAttributionKey = "MapTileAttribution";
 const char* const kDefaultTileUrl = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
 const char* const kDefaultTileAttribution = "\u00a9 OpenStreetMap contributors";
+// Where the preferences keep the deepest zoom of the tile source (OpenStreetMap's: 19).
+const char* const kTileMaxZoomKey = "Map/TileMaxZoom";
+constexpr int kDefaultTileMaxZoom = 19;
 
 // The page's own background, so a reload does not flash white.
 const QColor kPageBackground(0xee, 0xf1, 0xf4);
@@ -41,8 +44,12 @@ QString tileScript()
     const QString url = settings.value(kTileUrlKey, QString::fromUtf8(kDefaultTileUrl)).toString();
     const QString attribution =
         settings.value(kTileAttributionKey, QString::fromUtf8(kDefaultTileAttribution)).toString();
-    const QByteArray args = QJsonDocument(QJsonArray{url, attribution}).toJson(QJsonDocument::Compact);
-    // Strip the array brackets: what is left is two argument literals.
+    bool known = false;
+    int maxZoom = settings.value(kTileMaxZoomKey, kDefaultTileMaxZoom).toInt(&known);
+    if (!known || maxZoom < 1 || maxZoom > 22)
+        maxZoom = kDefaultTileMaxZoom;
+    const QByteArray args = QJsonDocument(QJsonArray{url, attribution, maxZoom}).toJson(QJsonDocument::Compact);
+    // Strip the array brackets: what is left is three argument literals.
     return QStringLiteral("tvxSetTiles(%1);").arg(QString::fromUtf8(args.mid(1, args.size() - 2)));
 }
 

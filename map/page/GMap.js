@@ -33,6 +33,11 @@ function tvxMapState() {
     zoom: lmap ? lmap.getZoom() : null,
     minZoom: lmap ? lmap.getMinZoom() : null,
     maxZoom: lmap ? lmap.getMaxZoom() : null,
+    following: map && map.isFollowing ? map.isFollowing() : null,
+    followButtonShown: (function () {
+      var b = document.querySelector('.tvx-follow');
+      return !!(b && b.style.display !== 'none');
+    })(),
     routeLength: Array.isArray(route) ? route.length : null,
     lineOnMap: !!(line && line.getMap && line.getMap() === map),
     lineColor: stroke ? stroke.color : null,

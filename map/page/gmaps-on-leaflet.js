@@ -6,7 +6,7 @@
   'use strict';
 
   var hasLeaflet = typeof global.L !== 'undefined';
-  var tiles = { url: '', attribution: '' };
+  var tiles = { url: '', attribution: '', maxZoom: 19 };
   var liveMaps = [];
 
   function escapeHtml(text) {
@@ -64,7 +64,7 @@
     if (!tiles.url) return null;
     return global.L.tileLayer(tiles.url, {
       attribution: tiles.attribution ? escapeHtml(tiles.attribution) : '',
-      maxZoom: 19,
+      maxZoom: tiles.maxZoom,
       zIndex: 1,
       crossOrigin: false
     });
@@ -86,7 +86,8 @@
       var zoomControl = options.zoomControl !== undefined ? !!options.zoomControl : !options.disableDefaultUI;
       var leafletOptions = { zoomControl: zoomControl, attributionControl: true, worldCopyJump: true };
       if (typeof options.minZoom === 'number') leafletOptions.minZoom = options.minZoom;
-      if (typeof options.maxZoom === 'number') leafletOptions.maxZoom = options.maxZoom;
+      // The page may zoom as far as its tiles go, whatever a script asks for.
+      if (typeof options.maxZoom === 'number') leafletOptions.maxZoom = deepestZoom(options.maxZoom);
       var lmap = global.L.map(element, leafletOptions);
       lmap.attributionControl.setPrefix(false);
       global.L.control.scale({ imperial: false, maxWidth: 120 }).addTo(lmap);
@@ -97,10 +98,82 @@
       var zoom = typeof options.zoom === 'number' ? options.zoom : 2;
       lmap.setView(center, zoom, { reset: true });
       self._requestedCenter = center;
+      self._following = true;
+      self._followTarget = center;
+      // The user's own drag or zoom stops the map from following the marker, until the
+      // follow button asks for it again.
+      lmap.on('dragstart', function () { self._stopFollowing(); });
+      lmap.on('zoomstart', function () { if (!self._moving) self._stopFollowing(); });
+      self._followControl = makeFollowControl(self);
       element._tvxMap = self;
       liveMaps.push(self);
     });
   }
+
+  // The deepest zoom: what the tiles offer, never less than a script asks for.
+  function deepestZoom(asked) {
+    return Math.max(Number(asked) || 0, tiles.maxZoom);
+  }
+
+  function makeFollowControl(map) {
+    var Follow = global.L.Control.extend({
+      options: { position: 'topright' },
+      onAdd: function () {
+        var button = global.L.DomUtil.create('a', 'tvx-follow leaflet-bar');
+        button.href = '#';
+        button.title = 'Follow the car';
+        button.setAttribute('role', 'button');
+        button.setAttribute('aria-label', 'Follow the car');
+        button.textContent = 'Follow';
+        button.style.display = 'none';
+        global.L.DomEvent.disableClickPropagation(button);
+        global.L.DomEvent.on(button, 'click', function (event) {
+          global.L.DomEvent.preventDefault(event);
+          map.follow();
+        });
+        return button;
+      }
+    });
+    var control = new Follow();
+    control.addTo(map._leaflet);
+    return control;
+  }
+
+  Map.prototype._showFollow = function (shown) {
+    var button = this._followControl && this._followControl.getContainer();
+    if (button) button.style.display = shown ? '' : 'none';
+  };
+
+  Map.prototype._stopFollowing = function () {
+    this._following = false;
+    this._showFollow(true);
+  };
+
+  // Back to following: the map goes to where the marker was last put and stays with it.
+  Map.prototype.follow = function () {
+    var self = this;
+    this._following = true;
+    this._showFollow(false);
+    if (this._followTarget) {
+      quietly(function () { self._moveTo(self._followTarget); });
+    }
+  };
+
+  Map.prototype.isFollowing = function () {
+    return !!this._following;
+  };
+
+  Map.prototype._moveTo = function (center) {
+    var lmap = this._leaflet;
+    if (!lmap) return;
+    this._moving = true;
+    try {
+      lmap.setView(center, lmap.getZoom(), atOnce);
+    } finally {
+      this._moving = false;
+    }
+    this._requestedCenter = center;
+  };
 
   Map.prototype._destroy = function () {
     var self = this;
@@ -144,8 +217,10 @@
     quietly(function () {
       var center = toLeafletLatLng(latLng);
       if (!lmap || !center) return;
-      lmap.setView(center, lmap.getZoom(), atOnce);
-      self._requestedCenter = center;
+      self._followTarget = center;
+      // While the user looks around, the marker moves but the map stays where they put it.
+      if (!self._following) return;
+      self._moveTo(center);
     });
   };
 
@@ -163,7 +238,16 @@
 
   Map.prototype.setZoom = function (zoom) {
     var lmap = this._leaflet;
-    quietly(function () { if (lmap) lmap.setZoom(Number(zoom), { animate: false }); });
+    var self = this;
+    quietly(function () {
+      if (!lmap) return;
+      self._moving = true;
+      try {
+        lmap.setZoom(Number(zoom), { animate: false });
+      } finally {
+        self._moving = false;
+      }
+    });
   };
 
   Map.prototype.getZoom = function () {
@@ -177,8 +261,8 @@
     if (!lmap || !options) return;
     quietly(function () {
       if (typeof options.minZoom === 'number') lmap.setMinZoom(options.minZoom);
-      if (typeof options.maxZoom === 'number') lmap.setMaxZoom(options.maxZoom);
-      if (typeof options.zoom === 'number') lmap.setZoom(options.zoom, { animate: false });
+      if (typeof options.maxZoom === 'number') lmap.setMaxZoom(deepestZoom(options.maxZoom));
+      if (typeof options.zoom === 'number') self.setZoom(options.zoom);
       if (options.center) self.setCenter(options.center);
       if (options.zoomControl !== undefined) {
         if (options.zoomControl) lmap.addControl(lmap.zoomControl || (lmap.zoomControl = global.L.control.zoom()));
@@ -281,11 +365,12 @@
   Polyline.prototype.constructor = Polyline;
   Polyline.prototype.getPath = function () { return this._path.slice(); };
 
-  // Called by the application before its first command: the tile template and its
-  // credit. An empty template means no tile layer, so no tile request at all.
-  function tvxSetTiles(url, attribution) {
+  // Called by the application before its first command: the tile template, its credit
+  // and the deepest zoom its tiles have. An empty template means no tile layer, so no tile request at all.
+  function tvxSetTiles(url, attribution, maxZoom) {
     tiles.url = typeof url === 'string' ? url : '';
     tiles.attribution = typeof attribution === 'string' ? attribution : '';
+    tiles.maxZoom = typeof maxZoom === 'number' && maxZoom >= 1 && maxZoom <= 22 ? Math.floor(maxZoom) : 19;
     liveMaps.forEach(function (m) { m._applyTiles(); });
   }
 

@@ -201,7 +201,9 @@ private slots:
         verifyPosition(state.value("center"), mapPosition(fixes[static_cast<std::size_t>(firstValid)], gcj02Map));
         QCOMPARE(state.value("zoom").toInt(), 15);
         QCOMPARE(state.value("minZoom").toInt(), 9);
-        QCOMPARE(state.value("maxZoom").toInt(), 16);
+        // As deep as the tiles go (OpenStreetMap's 19), though the route asks for 16.
+        QCOMPARE(state.value("maxZoom").toInt(), 19);
+        QCOMPARE(state.value("following").toBool(), true);
         QCOMPARE(state.value("routeLength").toInt(), routeLength);
         QCOMPARE(state.value("linePoints").toInt(), routeLength);
         QCOMPARE(state.value("lineOnMap").toBool(), true);
@@ -244,6 +246,44 @@ private slots:
             QCOMPARE(state.value("drawnMarkers").toInt(), 1);
             QCOMPARE(state.value("zoom").toInt(), 15);
         }
+    }
+
+    void mapFollowsTheMarkerUntilTheUserMovesIt()
+    {
+        freshMap();
+        mBridge->setRouteAtGMap(routeFor(kParisDrive));
+        const auto place = [&](const tvx::telemetry::GPS_NMEA_INFO& fix) {
+            const auto [latitude, longitude] = mapPosition(fix);
+            mBridge->removeCoordinateMakerAtGMap();
+            mBridge->setCurrentCoordinateAtGMap(static_cast<float>(latitude), static_cast<float>(longitude));
+            return std::pair<double, double>{static_cast<float>(latitude), static_cast<float>(longitude)};
+        };
+        const auto first = place(kParisDrive[1]);
+        QJsonObject state = mapState(*mBridge);
+        verifyPosition(state.value("center"), first);
+        QCOMPARE(state.value("followButtonShown").toBool(), false);
+
+        // The user drags the map: the marker goes on, the map stays, the button appears.
+        tvx::maptest::evaluate(*mBridge, QStringLiteral("map._leaflet.fire('dragstart'); true"));
+        const auto second = place(kParisDrive[3]);
+        state = mapState(*mBridge);
+        verifyPosition(state.value("marker"), second);
+        verifyPosition(state.value("center"), first);
+        QCOMPARE(state.value("following").toBool(), false);
+        QCOMPARE(state.value("followButtonShown").toBool(), true);
+
+        // The follow button brings the map back to the marker and keeps it there.
+        tvx::maptest::evaluate(*mBridge, QStringLiteral("document.querySelector('.tvx-follow').click(); true"));
+        state = mapState(*mBridge);
+        verifyPosition(state.value("center"), second);
+        QCOMPARE(state.value("following").toBool(), true);
+        QCOMPARE(state.value("followButtonShown").toBool(), false);
+        const auto third = place(kParisDrive[2]);
+        verifyPosition(mapState(*mBridge).value("center"), third);
+
+        // A zoom of the user's own stops following too.
+        tvx::maptest::evaluate(*mBridge, QStringLiteral("map._leaflet.setZoom(17); true"));
+        QCOMPARE(mapState(*mBridge).value("following").toBool(), false);
     }
 
     void removalsBeforeAnythingExistsThrowNothing()
