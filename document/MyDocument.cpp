@@ -1454,8 +1454,15 @@ void MyDocument::applySettings(const settings::PlayerSettings& next)
     const bool tilesChanged =
         next.tiles.urlTemplate != mSettings.tiles.urlTemplate || next.tiles.attribution != mSettings.tiles.attribution
         || next.tiles.maxZoom != mSettings.tiles.maxZoom || next.tiles.datum != mSettings.tiles.datum;
+    const bool gapChanged = next.driveGapSeconds != mSettings.driveGapSeconds;
     mSettings = next;
     showUnits();
+    if (gapChanged && !mSummaries.empty()) {
+        // The clips are known already: only how they group into drives changes.
+        drives::CardScanResult known;
+        known.clips = mSummaries;
+        playlistScanFinished(known);
+    }
     // The last numbers again, in the new units.
     playback::DisplayFrame again;
     again.position = mLastPosition;

@@ -179,7 +179,7 @@ void MyDocument::playlistScanFinished(const drives::CardScanResult& result)
     for (const drives::ClipSummary& clip : result.clips)
         if (inPlaylist.contains(clip.path))
             mSummaries.push_back(clip);
-    mGrouping = drives::groupIntoDrives(mSummaries);
+    mGrouping = drives::groupIntoDrives(mSummaries, mSettings.driveGapSeconds);
     QStringList names;
     for (const drives::ClipSummary& clip : mSummaries)
         names.append(QFileInfo(clip.path).fileName());
@@ -225,7 +225,7 @@ void MyDocument::folderScanEnded(const drives::CardScanResult& result)
 {
     // The recording order is the drives' order: the clock of each clip where it can be
     // trusted, its file time otherwise.
-    const drives::Grouping grouping = drives::groupIntoDrives(result.clips);
+    const drives::Grouping grouping = drives::groupIntoDrives(result.clips, mSettings.driveGapSeconds);
     QSet<QString> present;
     for (const PlaylistItem& item : std::as_const(mPlaylist))
         present.insert(localPathOf(item));

@@ -11,6 +11,7 @@
 #include "document/MyDocument.h"
 #include "geo/Conversions.h"
 #include "playback/MpvMovie.h"
+#include "settings/PlayerSettings.h"
 #include "telemetry/ReaderTable.h"
 
 #include "ui_MyDocument.h"
@@ -98,6 +99,17 @@ void DrivesWindowTest::cardOpenedFromTheMenuPlaysDrivesAsOne()
     // order, the hidden thumbnails and the backup copy left out.
     QTreeWidget* tree = drivesPanel->tree();
     QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 3, 30000);
+    {
+        // A longer gap in the preferences joins the town and the highway drives, 8 min 40 s
+        // apart; back at the default they part again.
+        auto settings = tvx::settings::loadSettings(QSettings());
+        settings.driveGapSeconds = 600;
+        document->applySettings(settings);
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        settings.driveGapSeconds = 60;
+        document->applySettings(settings);
+        QCOMPARE(tree->topLevelItemCount(), 3);
+    }
     QTRY_VERIFY(!drivesPanel->progressBar()->isVisible());
     QCOMPARE(document->drives().size(), size_t(3));
     const QList<tvx::document::PlaylistItem> playlist = document->playlist();
