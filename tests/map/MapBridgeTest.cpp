@@ -282,7 +282,7 @@ private slots:
         verifyPosition(mapState(*mBridge).value("center"), third);
 
         // A zoom of the user's own stops following too.
-        tvx::maptest::evaluate(*mBridge, QStringLiteral("map._leaflet.setZoom(17); true"));
+        tvx::maptest::evaluate(*mBridge, QStringLiteral("map._leaflet.setZoom(17, {animate: false}); true"));
         QCOMPARE(mapState(*mBridge).value("following").toBool(), false);
     }
 
