@@ -1,5 +1,7 @@
 #include "export/BurntInVideo.h"
 
+#include "export/Libav.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -19,19 +21,14 @@ extern "C" {
 namespace tvx::exporting {
 namespace {
 
+using libav::CodecCloser;
+using libav::FrameFree;
+
 QString avError(int code)
 {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
+    return libav::errorText(code);
 }
 
-struct CodecCloser {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
 struct ScaleFree {
     void operator()(SwsContext* s) const { sws_freeContext(s); }
 };

@@ -1,6 +1,7 @@
 #include "export/ClipExport.h"
 
 #include "export/BurntInVideo.h"
+#include "export/Libav.h"
 #include "export/SafeFileWrite.h"
 
 #include <QFile>
@@ -24,9 +25,7 @@ namespace {
 
 QString avError(int code)
 {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
+    return libav::errorText(code);
 }
 
 struct InputCloser {
@@ -41,15 +40,6 @@ struct OutputCloser {
         avformat_free_context(c);
     }
 };
-struct CodecCloser {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
 struct SwrFree {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
@@ -59,9 +49,9 @@ struct FifoFree {
 
 using Input = std::unique_ptr<AVFormatContext, InputCloser>;
 using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
-using Codec = std::unique_ptr<AVCodecContext, CodecCloser>;
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
+using libav::Codec;
+using libav::Frame;
+using libav::Packet;
 
 const char* kAssHeader =
     "[Script Info]\nScriptType: v4.00+\nPlayResX: 384\nPlayResY: 288\n\n[V4+ Styles]\n"
