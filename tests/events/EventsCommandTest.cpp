@@ -50,5 +50,34 @@ TEST(EventsCommand, OneObjectPerFileAndUsageErrors)
     EXPECT_FALSE(err.isEmpty());
 }
 
+TEST(EventsCommand, TheIncidentFixtureHoldsOneHardBrakeAndOneImpact)
+{
+    const QDir fixtures(QStringLiteral(TVX_FIXTURE_DIR));
+    struct Case {
+        const char* file;
+        QStringList kinds;
+    };
+    // The AVI has no G-sensor: its brake is found in the fixes, the knock not at all.
+    for (const Case& c : {Case{"incident.MOV", {"harsh-braking", "impact"}}, Case{"incident.AVI", {"harsh-braking"}}}) {
+        QString out, err;
+        ASSERT_EQ(events({fixtures.filePath(c.file)}, out, err), 0) << err.toStdString();
+        const QJsonArray found = QJsonDocument::fromJson(out.toUtf8()).object()["events"].toArray();
+        QStringList kinds;
+        for (const auto& value : found)
+            kinds.append(value.toObject()["kind"].toString());
+        EXPECT_EQ(kinds, c.kinds) << c.file << " " << out.toStdString();
+        if (found.isEmpty())
+            continue;
+        const QJsonObject brake = found[0].toObject();
+        EXPECT_NEAR(brake["time"].toDouble(), 6.0, 1.0) << c.file;
+        EXPECT_NEAR(brake["peakG"].toDouble(), 0.6, 0.05) << c.file;
+        if (found.size() > 1) {
+            const QJsonObject impact = found[1].toObject();
+            EXPECT_DOUBLE_EQ(impact["time"].toDouble(), 9.0);
+            EXPECT_GE(impact["peakG"].toDouble(), 1.5);
+        }
+    }
+}
+
 } // namespace
 } // namespace tvx::tools

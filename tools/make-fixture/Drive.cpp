@@ -14,6 +14,7 @@ struct Leg {
     double seconds;
     double targetKmh;
     double turnDegrees;
+    double brake = 3.2; // m/s^2 at most: an ordinary stop
 };
 
 // A minute of town driving: away from the kerb, a right turn, a curve, a stop at the
@@ -28,6 +29,13 @@ const std::vector<Leg> kHighwayLegs = {
 
 const std::vector<Leg> kParkedLegs = {{60, 0, 0}};
 
+// At 50 km/h from the start, an emergency stop at about 0.6 g (past the 0.35 g that
+// fleet telematics call harsh) from 5 s on, standing from about 7.3 s, a knock from
+// behind at 9 s, off again from 12 s.
+const std::vector<Leg> kIncidentLegs = {{5, 50, 0}, {4, 0, 0, 6.0}, {3, 0, 0}, {12, 30, 0}};
+constexpr double kKnockSeconds = 9.0;
+constexpr double kKnockG = 1.6;
+
 const std::vector<Leg>& legsFor(DriveKind kind)
 {
     switch (kind) {
@@ -35,6 +43,8 @@ const std::vector<Leg>& legsFor(DriveKind kind)
         return kHighwayLegs;
     case DriveKind::Parked:
         return kParkedLegs;
+    case DriveKind::Incident:
+        return kIncidentLegs;
     case DriveKind::City:
         break;
     }
@@ -69,6 +79,8 @@ std::vector<DriveState> simulateDrive(DriveKind kind, Region region, int count)
     s.heading = start.heading;
     if (kind == DriveKind::Highway)
         s.speed = 100 / 3.6;
+    if (kind == DriveKind::Incident)
+        s.speed = 50 / 3.6;
 
     // Integrate in small steps; record every fifth of a second.
     constexpr int kSubSteps = 10;
@@ -77,6 +89,7 @@ std::vector<DriveState> simulateDrive(DriveKind kind, Region region, int count)
     double legTime = 0.0;
     for (int n = 0; n < count; ++n) {
         s.time = double(n) / kSamplesPerSecond;
+        s.knockG = kind == DriveKind::Incident && std::abs(s.time - kKnockSeconds) < 0.5 / kSamplesPerSecond ? kKnockG : 0.0;
         states.push_back(s);
         double acceleration = 0.0;
         double yaw = 0.0;
@@ -84,7 +97,7 @@ std::vector<DriveState> simulateDrive(DriveKind kind, Region region, int count)
             const Leg& l = legs[leg];
             const double target = l.targetKmh / 3.6;
             const double diff = target - s.speed;
-            const double maxGain = diff > 0 ? 2.2 : 3.2; // braking is harder than speeding up
+            const double maxGain = diff > 0 ? 2.2 : l.brake; // braking is harder than speeding up
             // Firm at first, easing off near the target, and settling on it exactly.
             double a = std::clamp(diff / 1.2, -maxGain, maxGain);
             if (std::abs(a) < 0.6 && std::abs(diff) > 0.6 * dt)

@@ -16,6 +16,7 @@ struct DriveState {
     double acceleration = 0.0; // m/s^2 along the road
     double yawRate = 0.0;      // degrees per second, right positive
     double distance = 0.0;     // metres driven
+    double knockG = 0.0;       // a blow from outside (another car), along the car, in g
 };
 
 constexpr int kSamplesPerSecond = 5;

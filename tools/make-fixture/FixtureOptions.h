@@ -15,6 +15,7 @@ enum class DriveKind {
     City,    // turns, speeding up, braking, a stop at lights
     Highway, // fast, gentle curves
     Parked,  // standing still
+    Incident, // along a town street, a hard brake to a stop, then a knock from behind
 };
 
 enum class Region {

@@ -99,6 +99,14 @@ std::vector<FixtureSpec> fixtureSet()
     parked.drive = DriveKind::Parked;
     add("parked.MOV", "5 s standing still (speed 0)", parked);
 
+    FixtureOptions incident = small(20);
+    incident.drive = DriveKind::Incident;
+    add("incident.MOV",
+        "20 s at 50 km/h, a hard brake of about 0.6 g at 5-7 s to a stop, a knock from behind of about 1.7 g "
+        "at 9 s, off again from 12 s",
+        incident);
+    add("incident.AVI", "the same as AVI (no G-sensor: the brake is in the fixes, the knock is not)", incident);
+
     FixtureOptions shortOne = small(2);
     shortOne.frameSize = QSize(64, 36);
     add("short.MOV", "2 s, smaller than the 512000-byte tail window", shortOne);

@@ -47,8 +47,9 @@ TelemetryPlan::TelemetryPlan(const FixtureOptions& options) : mOptions(options)
         const DriveState& s = mStates[(k + 1) * kSamplesPerSecond];
         // X across the car (right positive), Y along it, Z up with gravity and road bumps.
         const double lateral = s.speed * (s.yawRate * 3.14159265358979 / 180.0) / kGravity;
-        const double along = s.acceleration / kGravity;
-        const double bump = s.speed > 0.5 ? 0.05 * std::sin(k * 1.7) : 0.0;
+        const double along = s.acceleration / kGravity + s.knockG;
+        // A knock from behind throws the car up on its springs as well.
+        const double bump = (s.speed > 0.5 ? 0.05 * std::sin(k * 1.7) : 0.0) + s.knockG / 2.0;
         WrittenSample sample;
         const double g[3] = {lateral, along, 1.0 + bump};
         for (int a = 0; a < 3; ++a) {
