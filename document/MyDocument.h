@@ -50,6 +50,7 @@ class MapBridge;
 }
 namespace tvx::drives {
 class CardScanner;
+class DriveReadingLoader;
 }
 namespace tvx::views {
 class GSensorPlot;
@@ -321,6 +322,7 @@ private:
     void leaveDrive();
     void showDriveClock(double seconds);
     bool driveMovieDidEnd();
+    void driveReadingLoaded(const telemetry::ReadingPtr& reading);
 
     MovieFactory mMovieFactory;
     DriveMovieFactory mDriveMovieFactory;
@@ -379,6 +381,7 @@ private:
     QLabel* mDriveSummary = nullptr;
     drives::CardScanner* mPlaylistScanner = nullptr;
     drives::CardScanner* mFolderScanner = nullptr;
+    drives::DriveReadingLoader* mDriveReadings = nullptr;
     QTimer* mSummarizeTimer = nullptr;
     std::vector<drives::ClipSummary> mSummaries;
     drives::Grouping mGrouping;

@@ -8,6 +8,7 @@
 #include "document/DrivesPanel.h"
 #include "drives/CardScanner.h"
 #include "drives/DriveReading.h"
+#include "drives/DriveReadingLoader.h"
 #include "drives/ScanCache.h"
 #include "map/MapBridge.h"
 #include "playback/LocalMovieFile.h"
@@ -118,6 +119,10 @@ void MyDocument::setUpDrives()
     connect(mFolderScanner, &drives::CardScanner::progressed, this, &MyDocument::showScanProgress);
     connect(mPlaylistScanner, &drives::CardScanner::finished, this, &MyDocument::playlistScanFinished);
     connect(mFolderScanner, &drives::CardScanner::finished, this, &MyDocument::folderScanEnded);
+
+    mDriveReadings = new drives::DriveReadingLoader(this);
+    connect(mDriveReadings, &drives::DriveReadingLoader::loaded, this,
+            [this](quint64, const telemetry::ReadingPtr& reading) { driveReadingLoaded(reading); });
 
     // Many changes in a row (a drop of many files) make one scan.
     mSummarizeTimer = new QTimer(this);
@@ -287,6 +292,11 @@ void MyDocument::playDrive(int index)
         seconds.push_back(clip.durationSeconds);
         bytes += summary.size;
     }
+    // The drive playing, chosen again (a second click, a double-click), plays on where it is.
+    if (mDrive && mSelectedMovie && index == mPlayingDrive && paths == mDrivePaths) {
+        mDrivesPanel->markDrive(index);
+        return;
+    }
 
     // No playlist row stands for the drive: the table's selection goes without opening
     // anything, and a row chosen afterwards plays that clip again as a clip.
@@ -308,9 +318,10 @@ void MyDocument::playDrive(int index)
     mDriveSummary->show();
     resetDisplayInfo();
     mMap->cancelPendingRoute();
+    mDriveReadings->drop();
 
     // Every clip must be a file that would play on its own, or none of the drive plays.
-    std::vector<telemetry::ReadingPtr> readings;
+    std::vector<QByteArray> natives;
     for (const QString& path : paths) {
         const QUrl url = QUrl::fromLocalFile(path);
         const playback::LocalMovieFile file = playback::checkLocalMovieFile(url);
@@ -321,14 +332,17 @@ void MyDocument::playDrive(int index)
             presentError(playback::describeLocalFileProblem(file, url));
             return;
         }
-        readings.push_back(
-            std::make_shared<const telemetry::TelemetryReading>(telemetry::readTelemetryForPath(file.native)));
+        natives.push_back(file.native);
     }
     mDrive = drive;
     mDrivePaths = paths;
     mPlayingDrive = index;
     mDrivesPanel->markDrive(index);
-    applyReading(std::make_shared<const telemetry::TelemetryReading>(drives::driveReading(drive, readings)));
+    // The clips' readings are read in the background, a slow card's too: the picture starts
+    // now, and the instruments, plot and route follow when the readings arrive. Until then
+    // nothing of the movie before is shown.
+    applyReading(std::make_shared<const telemetry::TelemetryReading>());
+    mDriveReadings->load(drive, natives);
 
     playback::Movie* movie =
         mDriveMovieFactory ? mDriveMovieFactory(paths, seconds) : new playback::MpvMovie(paths, seconds);
@@ -343,8 +357,21 @@ void MyDocument::playDrive(int index)
     showDriveClock(mSelectedMovieCurrentTime);
 }
 
+void MyDocument::driveReadingLoaded(const telemetry::ReadingPtr& reading)
+{
+    if (!mDrive || !reading)
+        return;
+    // The displays start afresh with the drive's lists, at the moment the movie has reached.
+    resetDisplayInfo();
+    mMap->cancelPendingRoute();
+    applyReading(reading);
+    updateSelectedMovieCurrentTime();
+}
+
 void MyDocument::leaveDrive()
 {
+    if (mDriveReadings)
+        mDriveReadings->drop();
     mDrive.reset();
     mDrivePaths.clear();
     mPlayingDrive = -1;

@@ -1,10 +1,7 @@
 #include "drives/CardScanner.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
-#include <QPointer>
-
-#include <chrono>
-#include <mutex>
 
 namespace tvx::drives {
 namespace {
@@ -15,41 +12,26 @@ constexpr qint64 kProgressIntervalMs = 50;
 
 } // namespace
 
-CardScanner::CardScanner(QObject* parent) : QObject(parent) {}
-
-CardScanner::~CardScanner()
+CardScanner::CardScanner(QObject* parent, ScanFunction scan)
+    : QObject(parent), mScan(scan ? std::move(scan) : ScanFunction(&scanCard))
 {
-    stopWorker();
 }
 
-void CardScanner::stopWorker()
-{
-    if (mCancel) {
-        mCancel->store(true);
-    }
-    if (mWorker && mWorker->joinable()) {
-        mWorker->join();
-    }
-    mWorker.reset();
-    mRunning = false;
-}
+CardScanner::~CardScanner() = default;
 
 void CardScanner::cancel()
 {
-    if (mCancel) {
-        mCancel->store(true);
-    }
+    mWorkers.cancelCurrent();
 }
 
 void CardScanner::start(const QStringList& roots, const CardScanOptions& options)
 {
-    stopWorker();
-    mCancel = std::make_shared<std::atomic_bool>(false);
     mRunning = true;
     const quint64 generation = ++mGeneration;
-    QPointer<CardScanner> self(this);
-    auto cancel = mCancel;
-    mWorker = std::make_unique<std::thread>([self, cancel, roots, options, generation] {
+    // The scanner outlives every worker (its workers are joined before it goes), so a
+    // worker may post to it; what an older generation tells is dropped when it arrives.
+    CardScanner* self = this;
+    mWorkers.start([self, scan = mScan, roots, options, generation](const std::atomic_bool& cancelled) {
         QElapsedTimer clock;
         clock.start();
         qint64 lastTold = -kProgressIntervalMs;
@@ -68,17 +50,17 @@ void CardScanner::start(const QStringList& roots, const CardScanOptions& options
             QMetaObject::invokeMethod(
                 self,
                 [self, generation, done, total, left] {
-                    if (self && self->mGeneration == generation) {
+                    if (self->mGeneration == generation) {
                         emit self->progressed(done, total, left);
                     }
                 },
                 Qt::QueuedConnection);
         };
-        CardScanResult result = scanCard(roots, options, *cancel, progress);
+        CardScanResult result = scan(roots, options, cancelled, progress);
         QMetaObject::invokeMethod(
             self,
             [self, generation, result = std::move(result)] {
-                if (self && self->mGeneration == generation) {
+                if (self->mGeneration == generation) {
                     self->mRunning = false;
                     emit self->finished(result);
                 }

@@ -3,27 +3,32 @@
 // signals on the thread that owns the scanner, so the event loop never waits for a
 // movie file.
 
+#include "drives/BackgroundWorkers.h"
 #include "drives/CardScan.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 
-#include <atomic>
-#include <memory>
-#include <thread>
+#include <functional>
 
 namespace tvx::drives {
 
 class CardScanner : public QObject {
     Q_OBJECT
 public:
-    explicit CardScanner(QObject* parent = nullptr);
+    using ScanFunction = std::function<CardScanResult(const QStringList& roots, const CardScanOptions& options,
+                                                      const std::atomic_bool& cancel, const ScanProgress& progress)>;
+
+    // scan reads the card (scanCard unless a test stands in for it).
+    explicit CardScanner(QObject* parent = nullptr, ScanFunction scan = {});
     ~CardScanner() override;
 
-    // Starts a scan; one that still runs is cancelled first.
+    // Starts a scan. One that still runs is cancelled and left to end on its own, without
+    // waiting for it: nothing it tells afterwards reaches the signals.
     void start(const QStringList& roots, const CardScanOptions& options);
     void cancel();
     bool isRunning() const { return mRunning; }
+    // Scans whose worker has not ended yet, cancelled ones included.
+    int workerCount() const { return mWorkers.running(); }
 
 signals:
     // secondsLeft is negative while too little has been read to tell.
@@ -31,12 +36,11 @@ signals:
     void finished(const tvx::drives::CardScanResult& result);
 
 private:
-    void stopWorker();
-
-    std::unique_ptr<std::thread> mWorker;
-    std::shared_ptr<std::atomic_bool> mCancel;
+    ScanFunction mScan;
     bool mRunning = false;
     quint64 mGeneration = 0;
+    // Last: destroyed first, so every worker has ended before the rest of the scanner goes.
+    BackgroundWorkers mWorkers;
 };
 
 } // namespace tvx::drives
