@@ -11,6 +11,7 @@
 #include "document/DocumentWindow.h"
 #include "document/PlaylistItem.h"
 #include "drives/CardScan.h"
+#include "drives/CardScanner.h"
 #include "drives/DriveGrouping.h"
 #include "export/FrameMetadata.h"
 #include "playback/DisplayState.h"
@@ -49,7 +50,6 @@ namespace tvx::map {
 class MapBridge;
 }
 namespace tvx::drives {
-class CardScanner;
 class DriveReadingLoader;
 }
 namespace tvx::views {
@@ -192,6 +192,8 @@ public:
     // playlist changes (never stored); a folder's movies join the playlist in the order
     // of their recording.
     void setDriveMovieFactory(DriveMovieFactory factory) { mDriveMovieFactory = std::move(factory); }
+    // What reads a card in the background (the card scan unless a test stands in for it).
+    void setCardScanFunction(const drives::CardScanner::ScanFunction& scan);
     // Scans the folders in the background; their movies join the playlist when it ends.
     // selectFirst: the first movie that joined is then chosen (the command line).
     void openFolders(const QStringList& folders, bool selectFirst = false);

@@ -149,6 +149,12 @@ void MyDocument::setUpDrives()
     connect(this, &MyDocument::playlistChanged, this, &MyDocument::summarizePlaylistSoon);
 }
 
+void MyDocument::setCardScanFunction(const drives::CardScanner::ScanFunction& scan)
+{
+    mPlaylistScanner->setScanFunction(scan);
+    mFolderScanner->setScanFunction(scan);
+}
+
 void MyDocument::summarizePlaylistSoon()
 {
     mSummarizeTimer->start();

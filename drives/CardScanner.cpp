@@ -19,6 +19,11 @@ CardScanner::CardScanner(QObject* parent, ScanFunction scan)
 
 CardScanner::~CardScanner() = default;
 
+void CardScanner::setScanFunction(ScanFunction scan)
+{
+    mScan = scan ? std::move(scan) : ScanFunction(&scanCard);
+}
+
 void CardScanner::cancel()
 {
     mWorkers.cancelCurrent();

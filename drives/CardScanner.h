@@ -26,6 +26,8 @@ public:
     // waiting for it: nothing it tells afterwards reaches the signals.
     void start(const QStringList& roots, const CardScanOptions& options);
     void cancel();
+    // For the scans started from now on.
+    void setScanFunction(ScanFunction scan);
     bool isRunning() const { return mRunning; }
     // Scans whose worker has not ended yet, cancelled ones included.
     int workerCount() const { return mWorkers.running(); }

@@ -9,6 +9,10 @@
 #include "document/DriveTexts.h"
 #include "document/DrivesPanel.h"
 #include "document/MyDocument.h"
+#include "document/PlayerCommandLine.h"
+#include "drives/CardScan.h"
+#include "drives/DriveReading.h"
+#include "map/MapBridge.h"
 #include "geo/Conversions.h"
 #include "playback/MpvMovie.h"
 #include "settings/PlayerSettings.h"
@@ -18,7 +22,13 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -30,7 +40,10 @@
 #include <QTreeWidget>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
 
 using tvx::document::DocumentController;
 using tvx::document::MyDocument;
@@ -42,6 +55,54 @@ QString cardDir()
     return QStringLiteral(TVX_CARD_DIR);
 }
 
+// The map page's own account of what it draws.
+QJsonObject mapState(tvx::map::MapBridge* bridge)
+{
+    QVariant value;
+    bridge->evaluateForTesting(QStringLiteral("tvxMapState()"), [&](const QVariant& v) { value = v; });
+    (void)QTest::qWaitFor([&] { return value.isValid(); }, 15000);
+    return QJsonDocument::fromJson(value.toString().toUtf8()).object();
+}
+
+// A window of its own, shown and active, whose drives play as fake movies.
+struct ShownDocument {
+    std::unique_ptr<MyDocument> document;
+    QList<FakeMovie*> driveMovies;
+
+    bool show()
+    {
+        document = std::make_unique<MyDocument>([](const QUrl& url) { return new FakeMovie(url); });
+        document->setPresentsErrorsInDialogs(false);
+        document->setDriveMovieFactory([this](const std::vector<QString>& paths, const std::vector<double>&) {
+            auto* movie = new FakeMovie(QUrl::fromLocalFile(paths.front()));
+            driveMovies.append(movie);
+            return movie;
+        });
+        QWidget* window = document->movieWindow();
+        window->resize(1280, 800);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            return false;
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+};
+
+// The card's drives as the window lists them: three, with the drive texts, and no scan left.
+void checkCardListed(MyDocument* document)
+{
+    QTreeWidget* tree = document->drivesPanel()->tree();
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 3, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!document->isScanning(), 30000);
+    QCOMPARE(tree->topLevelItemCount(), 3);
+    QVERIFY(tree->isVisible());
+    QVERIFY(!document->drivesPanel()->progressBar()->isVisible());
+    QCOMPARE(document->playlist().size(), 9);
+    for (int d = 0; d < 3; ++d)
+        QCOMPARE(tree->topLevelItem(d)->text(0), tvx::document::driveRowText(document->drives().at(size_t(d))));
+    QCOMPARE(tree->topLevelItem(0)->childCount(), 4);
+}
+
 } // namespace
 
 class DrivesWindowTest : public QObject {
@@ -51,6 +112,10 @@ private slots:
     void whatCannotBeReadIsToldWithItsReason();
     void driveMovieOfMpvSpansItsClips();
     void driveWithAClipThatIsNoFileNeverReachesThePlayer();
+    void aFolderDroppedOnTheWindowListsItsDrives();
+    void aFolderOnTheCommandLineListsItsDrives();
+    void cancelStopsTheScanAndKeepsWhatWasRead();
+    void aDriveIsOneRouteWithOneMarkerAcrossItsClips();
 
 private:
     QList<FakeMovie*> mDriveMovies;
@@ -241,6 +306,209 @@ void DrivesWindowTest::driveWithAClipThatIsNoFileNeverReachesThePlayer()
         QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 10000);
         QVERIFY2(movie.loadState() < tvx::playback::Movie::kLoadStateLoaded, qPrintable(clips.back()));
     }
+}
+
+void DrivesWindowTest::aFolderDroppedOnTheWindowListsItsDrives()
+{
+    ShownDocument shown;
+    QVERIFY(shown.show());
+    MyDocument* document = shown.document.get();
+    QSignalSpy errors(document, &MyDocument::errorPresented);
+    QWidget* window = document->movieWindow();
+    // Dropped from a file manager on the picture, the card folder is scanned, not added.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(cardDir())});
+    const QPoint at = document->ui()->movieView->mapTo(window, document->ui()->movieView->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QVERIFY(document->isScanning());
+    QVERIFY(document->drivesPanel()->progressBar()->isVisible());
+    checkCardListed(document);
+    QCOMPARE(errors.count(), 0);
+    for (const auto& item : document->playlist())
+        QVERIFY(!QFileInfo(item.URL().toLocalFile()).isDir());
+}
+
+void DrivesWindowTest::aFolderOnTheCommandLineListsItsDrives()
+{
+    // What main() opens for `tvx-player CARD`: a window whose playlist is the card's clips,
+    // its drives listed, the first clip chosen and the playlist not counted as edited.
+    const tvx::document::PlayerCommandLine line = tvx::document::parsePlayerCommandLine({"tvx-player", cardDir()});
+    QVERIFY(line.errors.isEmpty());
+    DocumentController controller;
+    controller.setExitHandler([](int) {});
+    const QList<MyDocument*> opened = controller.openArguments(line.files);
+    QCOMPARE(opened.size(), 1);
+    MyDocument* document = opened.first();
+    document->setPresentsErrorsInDialogs(false);
+    QWidget* window = document->movieWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(window->isVisible());
+    checkCardListed(document);
+    QTRY_VERIFY(document->selectedPlaylistIndexes() && document->selectedPlaylistIndexes()->size() == 1);
+    QCOMPARE(document->selectedPlaylistIndexes()->first(), 0);
+    QVERIFY(document->playlist().first().URL().toLocalFile().endsWith(QStringLiteral("/20260517_080000.MOV")));
+    QVERIFY(!document->isDocumentEdited());
+}
+
+void DrivesWindowTest::cancelStopsTheScanAndKeepsWhatWasRead()
+{
+    // The card read one file at a time, without the cache, stopping after the third as a
+    // slow card would: the bar, the time left and Cancel are seen meanwhile.
+    std::atomic_int scans{0};
+    std::atomic_bool gotCancel{false};
+    constexpr int kHeldAfter = 3;
+    auto held = [&](const QStringList& roots, const tvx::drives::CardScanOptions& options,
+                    const std::atomic_bool& cancel, const tvx::drives::ScanProgress& progress) {
+        tvx::drives::CardScanOptions one = options;
+        one.threads = 1;
+        one.cachePath.clear();
+        const bool holds = scans.fetch_add(1) == 0; // the folder's scan, not the playlist's after it
+        return tvx::drives::scanCard(roots, one, cancel, [&, holds](int done, int total) {
+            if (holds && done >= kHeldAfter && done < total) {
+                // Long enough after the last progress for this one to be told.
+                std::this_thread::sleep_for(std::chrono::milliseconds(80));
+                progress(done, total);
+                while (!cancel.load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                gotCancel = true;
+                return;
+            }
+            progress(done, total);
+        });
+    };
+    ShownDocument shown;
+    QVERIFY(shown.show());
+    MyDocument* document = shown.document.get();
+    document->setCardScanFunction(held);
+    QSignalSpy errors(document, &MyDocument::errorPresented);
+    QSignalSpy scanned(document, &MyDocument::folderScanFinished);
+    tvx::document::DrivesPanel* panel = document->drivesPanel();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    document->openFolders({cardDir()});
+
+    QTRY_COMPARE_WITH_TIMEOUT(panel->progressBar()->value(), kHeldAfter, 30000);
+    QVERIFY(panel->progressBar()->isVisible());
+    const int total = panel->progressBar()->maximum();
+    QVERIFY(total > kHeldAfter);
+    QCOMPARE(panel->progressBar()->text(), QStringLiteral("%1 of %2").arg(kHeldAfter).arg(total));
+    // The time left: the time the three took, for each file still to read, and never more
+    // than this test has waited so far would give.
+    const double waited = sinceStart.elapsed() / 1000.0;
+    QLabel* left = panel->progressLabel();
+    QVERIFY(left->isVisible());
+    const QRegularExpressionMatch told =
+        QRegularExpression(QStringLiteral("^(\\d+):(\\d\\d) left$")).match(left->text());
+    QVERIFY2(told.hasMatch(), qPrintable(left->text()));
+    const int seconds = told.captured(1).toInt() * 60 + told.captured(2).toInt();
+    QVERIFY2(seconds <= std::lround(waited / kHeldAfter * (total - kHeldAfter)) + 1, qPrintable(left->text()));
+    QVERIFY(seconds >= 0);
+    QVERIFY(document->playlist().isEmpty());
+
+    QPushButton* cancel = panel->cancelButton();
+    QVERIFY(cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(scanned.count(), 1, 30000);
+    QVERIFY(gotCancel);
+    // The files read before Cancel join the playlist (a copy of one of them once) and make
+    // its drives; the cancelled scan is told as no error.
+    QTRY_VERIFY_WITH_TIMEOUT(!document->isScanning(), 30000);
+    QVERIFY(!panel->progressBar()->isVisible());
+    QCOMPARE(errors.count(), 0);
+    QVERIFY(document->unreadableFiles().empty());
+    const qsizetype rows = document->playlist().size();
+    QVERIFY2(rows >= 1 && rows <= kHeldAfter, qPrintable(QString::number(rows)));
+    QVERIFY(panel->tree()->topLevelItemCount() >= 1);
+    int listed = 0;
+    for (const tvx::drives::Drive& drive : document->drives())
+        listed += int(drive.clips.size());
+    QCOMPARE(listed, int(rows));
+    // Opened again, the rest of the card is read and joins after them.
+    document->setCardScanFunction({});
+    document->openFolders({cardDir()});
+    checkCardListed(document);
+}
+
+void DrivesWindowTest::aDriveIsOneRouteWithOneMarkerAcrossItsClips()
+{
+    ShownDocument shown;
+    QVERIFY(shown.show());
+    MyDocument* document = shown.document.get();
+    tvx::map::MapBridge* bridge = document->mapBridge();
+    QSignalSpy routes(bridge, &tvx::map::MapBridge::routeSent);
+    QSignalSpy scanned(document, &MyDocument::folderScanFinished);
+    document->openFolders({cardDir()});
+    QTRY_VERIFY_WITH_TIMEOUT(scanned.count() == 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!document->isScanning(), 30000);
+    QTreeWidget* tree = document->drivesPanel()->tree();
+    QCOMPARE(tree->topLevelItemCount(), 3);
+
+    const tvx::drives::Drive town = document->drives().at(0);
+    std::vector<tvx::telemetry::ReadingPtr> clips;
+    for (const tvx::drives::DriveClip& clip : town.clips)
+        clips.push_back(std::make_shared<const tvx::telemetry::TelemetryReading>(
+            tvx::telemetry::readTelemetryForPath(document->clipSummaries().at(size_t(clip.clip)).path)));
+    const tvx::telemetry::TelemetryReading whole = tvx::drives::driveReading(town, clips);
+    // The route script centres the map on the first valid fix and draws the line through
+    // the ones after it.
+    int points = -1;
+    for (const auto& fix : whole.fixes)
+        points += fix.status == 'A';
+    int firstClipPoints = -1;
+    for (const auto& fix : clips.front()->fixes)
+        firstClipPoints += fix.status == 'A';
+    QVERIFY(points > firstClipPoints);
+
+    // Chosen with the mouse: the picture starts at once, the readings follow.
+    QTreeWidgetItem* row = tree->topLevelItem(0);
+    const int routesBefore = routes.count();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+    QCOMPARE(shown.driveMovies.size(), 1);
+    FakeMovie* movie = shown.driveMovies.last();
+    QCOMPARE(document->selectedMovie(), movie);
+    movie->load(town.durationSeconds);
+    QTRY_VERIFY_WITH_TIMEOUT(routes.count() > routesBefore, 20000);
+    QTRY_COMPARE(document->reading()->fixes.size(), whole.fixes.size());
+
+    // In every clip the same one line of the whole drive, and one marker on the fix shown.
+    const int routesOfTheDrive = routes.count();
+    QSet<QString> markerPlaces;
+    for (size_t c = 0; c < town.clips.size(); ++c) {
+        // Two seconds of ticks as playing makes them: the marker moves every fifth one.
+        for (int tick = 0; tick < 10; ++tick) {
+            movie->setTime(town.clips[c].offsetSeconds + 3.0 + 0.2 * tick);
+            document->updateSelectedMovieCurrentTime();
+        }
+        QJsonObject state;
+        QTRY_VERIFY_WITH_TIMEOUT((state = mapState(bridge)).value("markerOnMap").toBool(), 20000);
+        QCOMPARE(state.value("routeLength").toInt(), points);
+        QVERIFY(state.value("lineOnMap").toBool());
+        QCOMPARE(state.value("linePoints").toInt(), points);
+        QCOMPARE(state.value("drawnMarkers").toInt(), 1);
+        // On the map the line and the marker, nothing else: no line per clip.
+        QVERIFY2(state.value("overlays").toInt() == 2, QJsonDocument(state).toJson().constData());
+        QCOMPARE(routes.count(), routesOfTheDrive);
+        QCOMPARE(document->selectedMovie(), movie);
+        markerPlaces.insert(QString::fromUtf8(QJsonDocument(state.value("marker").toArray()).toJson()));
+    }
+    // The one marker went along the route from clip to clip.
+    QCOMPARE(markerPlaces.size(), qsizetype(town.clips.size()));
+
+    // The drive playing, chosen again with the mouse (a click, a double-click), plays on
+    // from where it is: same movie, same time, no new route.
+    const double now = movie->currentTime().value_or(-1.0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+    QCOMPARE(shown.driveMovies.size(), 1);
+    QCOMPARE(document->selectedMovie(), movie);
+    QCOMPARE(movie->currentTime().value_or(-1.0), now);
+    QCOMPARE(document->playingDrive(), 0);
+    QTest::qWait(tvx::map::MapBridge::kRouteDelayMs + 100);
+    QCOMPARE(routes.count(), routesOfTheDrive);
 }
 
 TVX_PLAYER_TEST_MAIN(DrivesWindowTest)
