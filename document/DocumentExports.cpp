@@ -8,6 +8,7 @@
 #include "playback/LocalMovieFile.h"
 #include "settings/PlayerSettings.h"
 #include "tools/tvx-telemetry/CsvWriter.h"
+#include "tools/tvx-telemetry/DriveRouteWriter.h"
 #include "tools/tvx-telemetry/GeoJsonWriter.h"
 #include "tools/tvx-telemetry/GpxWriter.h"
 #include "tools/tvx-telemetry/KmlWriter.h"
@@ -129,6 +130,35 @@ tools::SpeedUnit chosenSpeedUnit()
     return s.units.speed == settings::SpeedUnit::MilesPerHour ? tools::SpeedUnit::Mph : tools::SpeedUnit::Kmh;
 }
 
+// A drive's route in the format its name asks for, from its clips' fixes: GPX and GeoJSON
+// as `tvx-telemetry drives` writes them, KML as one line named like the drive's track,
+// CSV with each clip's rows under its file name, as `tvx-telemetry --format csv` writes
+// the clips.
+std::string driveRouteText(const QString& suffix, const drives::Drive& drive, const std::vector<QString>& paths,
+                           const tools::ClipFixes& clips)
+{
+    if (suffix == QLatin1String("geojson"))
+        return tools::geoJsonHeaderOfDrives() + tools::geoJsonFeatureOfDrive(drive, clips, 0)
+               + tools::geoJsonFooterOfDrives();
+    if (suffix == QLatin1String("kml")) {
+        tools::FileReading whole{QString::fromStdString(tools::driveName(drive)), {}};
+        whole.reading.outcome = telemetry::ReadingOutcome::Telemetry;
+        for (const telemetry::GpsInfoList& fixes : clips)
+            whole.reading.fixes.insert(whole.reading.fixes.end(), fixes.begin(), fixes.end());
+        return tools::kmlDocument({whole});
+    }
+    if (suffix == QLatin1String("csv")) {
+        std::string text = tools::csvHeader();
+        for (std::size_t c = 0; c < clips.size() && c < paths.size(); ++c) {
+            tools::FileReading clip{QFileInfo(paths[c]).fileName(), {}};
+            clip.reading.fixes = clips[c];
+            text += tools::csvRows(clip);
+        }
+        return text;
+    }
+    return tools::gpxHeaderOfDrives() + tools::gpxTrackOfDrive(drive, clips) + tools::gpxFooterOfDrives();
+}
+
 const QStringList kFrameFilters = {QStringLiteral("PNG picture (*.png)"), QStringLiteral("JPEG picture (*.jpg *.jpeg)"),
                                    QStringLiteral("TIFF picture (*.tiff *.tif)")};
 const QStringList kRouteFilters = {QStringLiteral("GPX track (*.gpx)"), QStringLiteral("GeoJSON (*.geojson)"),
@@ -158,6 +188,9 @@ DocumentExports::~DocumentExports()
         mCancel = true;
         mThread->wait();
     }
+    // A route is a few reads and one write: it is let finish.
+    if (mRouteThread)
+        mRouteThread->wait();
 }
 
 void DocumentExports::setUsesNativeDialogs(bool native)
@@ -259,24 +292,45 @@ bool DocumentExports::movieHasPositions()
         return false;
     }
     if (tools::trackPoints(mDocument.reading()->fixes).empty()) {
-        warn(QStringLiteral("Nothing to export: %1 has no positions in its telemetry.")
-                 .arg(QFileInfo(movieLocalPath()).fileName()));
+        if (mDocument.playedDrive())
+            warn(QStringLiteral("Nothing to export: the drive has no positions in its telemetry."));
+        else
+            warn(QStringLiteral("Nothing to export: %1 has no positions in its telemetry.")
+                     .arg(QFileInfo(movieLocalPath()).fileName()));
         return false;
     }
     return true;
+}
+
+QString DocumentExports::suggestedPath(const QString& suffix) const
+{
+    const QFileInfo movie(movieLocalPath());
+    // A drive's file is named after its first clip, and not as that clip's own would be.
+    const QString base = movie.completeBaseName() + (mDocument.playedDrive() ? QStringLiteral("_drive") : QString());
+    return movie.absoluteDir().filePath(base + QLatin1Char('.') + suffix);
 }
 
 void DocumentExports::exportRoute()
 {
     if (!movieHasPositions())
         return;
+    if (const std::optional<drives::Drive>& drive = mDocument.playedDrive()) {
+        const drives::Drive chosen = *drive;
+        const std::vector<QString> paths = mDocument.playedDrivePaths();
+        QPointer<DocumentExports> self = this;
+        chooseSaveFile(mDocument.movieWindow(), QStringLiteral("Export Route"), suggestedPath(QStringLiteral("gpx")),
+                       kRouteFilters, kRouteFilters.first(), [self, chosen, paths](const QString& path) {
+                           if (self)
+                               self->writeDriveRoute(chosen, paths, path);
+                       });
+        return;
+    }
     const QString moviePath = movieLocalPath();
     // Named after the file alone: a shared route need not tell the folders of the disk.
     tools::FileReadings readings{{QFileInfo(moviePath).fileName(), *mDocument.reading()}};
-    const QString suggested =
-        QFileInfo(moviePath).absoluteDir().filePath(QFileInfo(moviePath).completeBaseName() + QStringLiteral(".gpx"));
     QPointer<DocumentExports> self = this;
-    chooseSaveFile(mDocument.movieWindow(), QStringLiteral("Export Route"), suggested, kRouteFilters,
+    chooseSaveFile(mDocument.movieWindow(), QStringLiteral("Export Route"), suggestedPath(QStringLiteral("gpx")),
+                   kRouteFilters,
                    kRouteFilters.first(), [self, readings](const QString& path) {
                        if (!self)
                            return;
@@ -300,17 +354,45 @@ void DocumentExports::exportRoute()
                    });
 }
 
+void DocumentExports::writeDriveRoute(const drives::Drive& drive, const std::vector<QString>& paths,
+                                      const QString& target)
+{
+    if (mRouteThread) {
+        warn(QStringLiteral("A route is being written already."));
+        return;
+    }
+    tell(QStringLiteral("Writing the route of the drive…"));
+    // Each clip is read again for its own segment: reads that the window must not wait for.
+    auto error = std::make_shared<QString>();
+    mRouteThread = QThread::create([drive, paths, target, error] {
+        const std::string text =
+            driveRouteText(QFileInfo(target).suffix().toLower(), drive, paths, tools::readClipFixes(paths));
+        if (!writeBytes(target, text, error.get()) && error->isEmpty())
+            *error = QStringLiteral("The file could not be written.");
+    });
+    connect(mRouteThread, &QThread::finished, this, [this, target, error] {
+        mRouteThread->deleteLater();
+        mRouteThread = nullptr;
+        if (!error->isEmpty())
+            warn(QStringLiteral("The route could not be saved as %1: %2")
+                     .arg(QDir::toNativeSeparators(target), *error));
+        else
+            tell(QStringLiteral("Saved the route of the drive in %1").arg(QFileInfo(target).fileName()));
+        emit routeExportFinished(target);
+    });
+    mRouteThread->start();
+}
+
 void DocumentExports::exportSubtitles()
 {
     if (!movieHasPositions())
         return;
-    const QString moviePath = movieLocalPath();
+    // A drive's reading is on the drive's timeline already: its cues run across the clips.
     const telemetry::ReadingPtr reading = mDocument.reading();
     // Beside the movie with its name, where mpv finds it by itself.
-    const QString suggested =
-        QFileInfo(moviePath).absoluteDir().filePath(QFileInfo(moviePath).completeBaseName() + QStringLiteral(".srt"));
     QPointer<DocumentExports> self = this;
-    chooseSaveFile(mDocument.movieWindow(), QStringLiteral("Export Subtitles"), suggested, kSubtitleFilters,
+    chooseSaveFile(mDocument.movieWindow(), QStringLiteral("Export Subtitles"), suggestedPath(QStringLiteral("srt")),
+                   kSubtitleFilters,
                    kSubtitleFilters.first(), [self, reading](const QString& path) {
                        if (!self)
                            return;
@@ -388,7 +470,13 @@ void DocumentExports::exportClip()
         warn(QStringLiteral("The clip's end must come after its start."));
         return;
     }
-    const QString moviePath = movieLocalPath();
+    const std::vector<exporting::ClipPart> parts = clipParts(from, to);
+    if (parts.empty()) {
+        warn(QStringLiteral("There is nothing to export between the marks."));
+        return;
+    }
+    // Named after the clip the stretch starts in: of a drive, the file that holds its start.
+    const QString moviePath = parts.front().path;
     auto* dialog = new QDialog(mDocument.movieWindow());
     dialog->setObjectName(QStringLiteral("exportClipDialog"));
     dialog->setWindowTitle(QStringLiteral("Export Clip"));
@@ -399,6 +487,16 @@ void DocumentExports::exportClip()
         QStringLiteral("From %1 to %2 (%3)").arg(clockText(from), clockText(to), secondsText(to - from)), dialog);
     range->setObjectName(QStringLiteral("clipRangeLabel"));
     layout->addWidget(range);
+    if (parts.size() > 1) {
+        auto* across = new QLabel(QStringLiteral("Across %1 clips of the drive, from %2 to %3, joined into one file.")
+                                      .arg(parts.size())
+                                      .arg(QFileInfo(parts.front().path).fileName(),
+                                           QFileInfo(parts.back().path).fileName()),
+                                  dialog);
+        across->setObjectName(QStringLiteral("clipPartsLabel"));
+        across->setWordWrap(true);
+        layout->addWidget(across);
+    }
     auto* row = new QHBoxLayout;
     auto* path = new QLineEdit(dialog);
     path->setObjectName(QStringLiteral("clipPathEdit"));
@@ -444,11 +542,19 @@ void DocumentExports::exportClip()
     dialog->open();
 }
 
+std::vector<exporting::ClipPart> DocumentExports::clipParts(double from, double to) const
+{
+    // A drive's marks are on its timeline: the stretch is cut out of the clips it spans.
+    if (const std::optional<drives::Drive>& drive = mDocument.playedDrive())
+        return exporting::drivePartsInRange(*drive, mDocument.playedDrivePaths(), from, to);
+    return {{movieLocalPath(), from, to}};
+}
+
 void DocumentExports::runClip(const QString& target, bool burnIn)
 {
     const double from = mIn.value_or(0.0);
     const double to = mOut.value_or(mDocument.selectedMovieDuration());
-    const std::vector<exporting::ClipPart> parts{{movieLocalPath(), from, to}};
+    const std::vector<exporting::ClipPart> parts = clipParts(from, to);
     const tools::SpeedUnit unit = chosenSpeedUnit();
     const std::vector<exporting::SubtitleCue> cues =
         exporting::cuesInRange(mDocument.reading()->fixes, from, to, 0.0, [unit](const telemetry::GPS_NMEA_INFO& fix) {

@@ -4,6 +4,7 @@
 // files are made by the export library; this asks where, runs the clip in the
 // background and says how it went.
 
+#include "drives/DriveGrouping.h"
 #include "export/ClipExport.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMenu;
 class QProgressDialog;
@@ -52,6 +54,8 @@ public:
 
 signals:
     void clipExportFinished(const tvx::exporting::ClipExportResult& result);
+    // A drive's route, written in the background, is in target or was refused (told).
+    void routeExportFinished(const QString& target);
 
 private:
     bool movieHasPositions();
@@ -59,6 +63,10 @@ private:
     void tell(const QString& text);
     void warn(const QString& text);
     void showMarks();
+    // Where a route or subtitles are offered: beside the movie (or the drive's first clip).
+    QString suggestedPath(const QString& suffix) const;
+    void writeDriveRoute(const drives::Drive& drive, const std::vector<QString>& paths, const QString& target);
+    std::vector<exporting::ClipPart> clipParts(double from, double to) const;
     void runClip(const QString& target, bool burnIn);
     void clipDone(const exporting::ClipExportResult& result, const QString& target, bool burnIn);
 
@@ -67,6 +75,7 @@ private:
     std::optional<double> mOut;
     QString mLastMessage;
     QThread* mThread = nullptr;
+    QThread* mRouteThread = nullptr;
     std::atomic_bool mCancel{false};
     QPointer<QProgressDialog> mProgress;
 };

@@ -206,6 +206,10 @@ public:
     // Plays a drive's clips as one movie; -1 when a single clip (or nothing) plays.
     void playDrive(int drive);
     int playingDrive() const { return mPlayingDrive; }
+    // The drive playing as one movie, as it was chosen, and its clips' files (in its
+    // order); none while a single clip plays.
+    const std::optional<drives::Drive>& playedDrive() const { return mDrive; }
+    const std::vector<QString>& playedDrivePaths() const { return mDrivePaths; }
     DrivesPanel* drivesPanel() const { return mDrivesPanel; }
     // The files a folder scan could not read, with their reasons (the last scan's).
     const std::vector<drives::ScanProblem>& unreadableFiles() const { return mUnreadable; }

@@ -167,7 +167,7 @@ bool BurntInVideo::send(AVPacket* packet, const TextAt& textAt, const Writer& wr
         AVFrame* frame = d->decoded.get();
         const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
         const double at = double(pts) * av_q2d(d->sourceBase);
-        if (pts == AV_NOPTS_VALUE || at < d->from - 1e-6 || at > d->to + 1e-6) {
+        if (pts == AV_NOPTS_VALUE || at < d->from - 1e-6 || at > d->to - 1e-6) {
             av_frame_unref(frame);
             continue;
         }

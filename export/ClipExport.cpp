@@ -195,28 +195,25 @@ private:
     {
         mAudioOut = avformat_new_stream(mOut.get(), nullptr);
         const AVCodecID id = audio->codecpar->codec_id;
+        mAudioCodec = id;
         if (id == AV_CODEC_ID_AAC || id == AV_CODEC_ID_MP3) {
             avcodec_parameters_copy(mAudioOut->codecpar, audio->codecpar);
             mAudioOut->codecpar->codec_tag = 0;
             mAudioOut->time_base = audio->time_base;
             return true;
         }
-        const AVCodec* decoder = avcodec_find_decoder(id);
         const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
-        if (!decoder || !encoder) {
+        if (!avcodec_find_decoder(id) || !encoder || audio->codecpar->sample_rate <= 0
+            || audio->codecpar->ch_layout.nb_channels <= 0) {
             return fail(QStringLiteral("The sound cannot be converted for an MP4."));
         }
-        mDecoder.reset(avcodec_alloc_context3(decoder));
-        avcodec_parameters_to_context(mDecoder.get(), audio->codecpar);
-        int r = avcodec_open2(mDecoder.get(), decoder, nullptr);
-        if (r < 0) {
-            return fail(avError(r));
-        }
+        // The first clip's rate and channels are the file's; every clip's sound is
+        // converted to them.
         mEncoder.reset(avcodec_alloc_context3(encoder));
-        mEncoder->sample_rate = mDecoder->sample_rate;
-        av_channel_layout_copy(&mEncoder->ch_layout, &mDecoder->ch_layout);
+        mEncoder->sample_rate = audio->codecpar->sample_rate;
+        av_channel_layout_copy(&mEncoder->ch_layout, &audio->codecpar->ch_layout);
         if (mEncoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-            av_channel_layout_default(&mEncoder->ch_layout, mDecoder->ch_layout.nb_channels);
+            av_channel_layout_default(&mEncoder->ch_layout, audio->codecpar->ch_layout.nb_channels);
         }
         mEncoder->sample_fmt = encoder->sample_fmts ? encoder->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
         // AAC holds at most 6144 bits per channel in a frame of 1024 samples.
@@ -226,11 +223,34 @@ private:
         if (mOut->oformat->flags & AVFMT_GLOBALHEADER) {
             mEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         }
-        if ((r = avcodec_open2(mEncoder.get(), encoder, nullptr)) < 0) {
+        const int r = avcodec_open2(mEncoder.get(), encoder, nullptr);
+        if (r < 0) {
             return fail(avError(r));
         }
         avcodec_parameters_from_context(mAudioOut->codecpar, mEncoder.get());
         mAudioOut->time_base = mEncoder->time_base;
+        mFifo.reset(av_audio_fifo_alloc(mEncoder->sample_fmt, mEncoder->ch_layout.nb_channels, 4096));
+        return true;
+    }
+
+    // Each clip's sound gets a decoder of its own: the clips of one drive need not hold
+    // it alike (a recorder writes little-endian PCM into its AVI clips, big-endian into
+    // its MOV clips), and one clip's decoder would turn another's sound into noise.
+    bool openAudioDecoder(const AVStream* audio, const QString& path)
+    {
+        if (!flushAudioDecoder()) {
+            return false;
+        }
+        const AVCodec* decoder = avcodec_find_decoder(audio->codecpar->codec_id);
+        if (!decoder) {
+            return fail(QStringLiteral("%1: its sound cannot be converted for an MP4.").arg(path));
+        }
+        mDecoder.reset(avcodec_alloc_context3(decoder));
+        avcodec_parameters_to_context(mDecoder.get(), audio->codecpar);
+        int r = avcodec_open2(mDecoder.get(), decoder, nullptr);
+        if (r < 0) {
+            return fail(QStringLiteral("%1: %2").arg(path, avError(r)));
+        }
         SwrContext* swr = nullptr;
         AVChannelLayout inLayout{};
         av_channel_layout_copy(&inLayout, &mDecoder->ch_layout);
@@ -242,10 +262,62 @@ private:
         av_channel_layout_uninit(&inLayout);
         mSwr.reset(swr);
         if (r < 0 || swr_init(mSwr.get()) < 0) {
-            return fail(QStringLiteral("The sound cannot be converted for an MP4."));
+            mSwr.reset();
+            return fail(QStringLiteral("%1: its sound cannot be converted for an MP4.").arg(path));
         }
-        mFifo.reset(av_audio_fifo_alloc(mEncoder->sample_fmt, mEncoder->ch_layout.nb_channels, 4096));
         return true;
+    }
+
+    // The last samples the decoder and the resampler of a clip hold back go out before
+    // the next clip's.
+    bool flushAudioDecoder()
+    {
+        if (!mDecoder || !mSwr) {
+            return true;
+        }
+        if (!decodeAudio(nullptr)) {
+            return false;
+        }
+        if (!convertAudio(nullptr, 0)) {
+            return false;
+        }
+        mDecoder.reset();
+        mSwr.reset();
+        return true;
+    }
+
+    // The sound goes on where the picture of a part starts: a clip whose sound ended
+    // early (or that has none) is made up with silence, one whose sound ran on is cut.
+    bool alignAudio(double outputSeconds)
+    {
+        if (!mEncoder) {
+            return true;
+        }
+        const int64_t wanted = std::llround(outputSeconds * mEncoder->sample_rate);
+        const int64_t have = mAudioSamples + av_audio_fifo_size(mFifo.get());
+        if (wanted < have) {
+            av_audio_fifo_drain(mFifo.get(), int(std::min<int64_t>(have - wanted, av_audio_fifo_size(mFifo.get()))));
+            return true;
+        }
+        int64_t missing = wanted - have;
+        while (missing > 0) {
+            const int count = int(std::min<int64_t>(missing, 4096));
+            uint8_t** silence = nullptr;
+            if (av_samples_alloc_array_and_samples(&silence, nullptr, mEncoder->ch_layout.nb_channels, count,
+                                                   mEncoder->sample_fmt, 0)
+                < 0) {
+                return fail(QStringLiteral("Out of memory."));
+            }
+            av_samples_set_silence(silence, 0, count, mEncoder->ch_layout.nb_channels, mEncoder->sample_fmt);
+            const int written = av_audio_fifo_write(mFifo.get(), reinterpret_cast<void**>(silence), count);
+            av_freep(&silence[0]);
+            av_freep(&silence);
+            if (written < count) {
+                return fail(QStringLiteral("Out of memory."));
+            }
+            missing -= count;
+        }
+        return drainFifo(false);
     }
 
     bool setUpSubtitles()
@@ -340,6 +412,15 @@ private:
             return fail(QStringLiteral("%1: its picture is not like the first clip's.").arg(part.path));
         }
         const int audio = mAudioOut ? av_find_best_stream(in, AVMEDIA_TYPE_AUDIO, -1, video, nullptr, 0) : -1;
+        if (!flushAudioDecoder()) {
+            return false;
+        }
+        if (audio >= 0 && mEncoder && !openAudioDecoder(in->streams[audio], part.path)) {
+            return false;
+        }
+        if (audio >= 0 && !mEncoder && in->streams[audio]->codecpar->codec_id != mAudioCodec) {
+            return fail(QStringLiteral("%1: its sound is not like the first clip's.").arg(part.path));
+        }
         const AVRational videoBase = in->streams[video]->time_base;
         const int64_t from = int64_t(std::floor(part.fromSeconds / av_q2d(videoBase)));
         const int64_t to = int64_t(std::ceil(part.toSeconds / av_q2d(videoBase)));
@@ -351,6 +432,9 @@ private:
         double partEnd = 0.0;
         mPartOutputStart.push_back(mOutputSeconds);
         mPartLeadIn.push_back(0.0);
+        if (!alignAudio(mOutputSeconds)) {
+            return false;
+        }
         for (;;) {
             if (cancelled()) {
                 return false;
@@ -391,12 +475,14 @@ private:
                         }
                     }
                 }
-                if (packet->pts > to) {
+                // The stretch ends before its last moment: a frame shown from there on
+                // belongs to what follows (the next part's first frame, of a drive).
+                if (packet->pts >= to) {
                     av_packet_unref(packet.get());
                     break;
                 }
             } else if (shift == AV_NOPTS_VALUE || av_compare_ts(packet->pts, base, shift, videoBase) < 0
-                       || av_compare_ts(packet->pts, base, to, videoBase) > 0) {
+                       || av_compare_ts(packet->pts, base, to, videoBase) >= 0) {
                 av_packet_unref(packet.get());
                 continue;
             }
@@ -491,29 +577,55 @@ private:
 
     bool encodeAudio(AVPacket* packet)
     {
-        int r = avcodec_send_packet(mDecoder.get(), packet);
-        if (r < 0) {
+        if (avcodec_send_packet(mDecoder.get(), packet) < 0) {
             return true; // a damaged sound packet is left out, the picture goes on
         }
+        return receiveAudio();
+    }
+
+    // A null packet: the decoder's end, whatever it still holds comes out.
+    bool decodeAudio(AVPacket* packet)
+    {
+        const int r = avcodec_send_packet(mDecoder.get(), packet);
+        if (r < 0 && r != AVERROR_EOF) {
+            return true;
+        }
+        return receiveAudio();
+    }
+
+    bool receiveAudio()
+    {
         Frame frame(av_frame_alloc());
-        while ((r = avcodec_receive_frame(mDecoder.get(), frame.get())) >= 0) {
-            const int outSamples = int(swr_get_out_samples(mSwr.get(), frame->nb_samples));
-            uint8_t** converted = nullptr;
-            av_samples_alloc_array_and_samples(&converted, nullptr, mEncoder->ch_layout.nb_channels, outSamples,
-                                               mEncoder->sample_fmt, 0);
-            const int got = swr_convert(mSwr.get(), converted, outSamples,
-                                        const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-            if (got > 0) {
-                av_audio_fifo_write(mFifo.get(), reinterpret_cast<void**>(converted), got);
-            }
-            av_freep(&converted[0]);
-            av_freep(&converted);
+        while (avcodec_receive_frame(mDecoder.get(), frame.get()) >= 0) {
+            const bool ok = convertAudio(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
             av_frame_unref(frame.get());
-            if (!drainFifo(false)) {
+            if (!ok) {
                 return false;
             }
         }
         return true;
+    }
+
+    // Into the encoder's format, rate and channels; no input: what the resampler holds.
+    bool convertAudio(const uint8_t** input, int samples)
+    {
+        const int outSamples = int(swr_get_out_samples(mSwr.get(), samples));
+        if (outSamples <= 0) {
+            return true;
+        }
+        uint8_t** converted = nullptr;
+        if (av_samples_alloc_array_and_samples(&converted, nullptr, mEncoder->ch_layout.nb_channels, outSamples,
+                                               mEncoder->sample_fmt, 0)
+            < 0) {
+            return fail(QStringLiteral("Out of memory."));
+        }
+        const int got = swr_convert(mSwr.get(), converted, outSamples, input, samples);
+        if (got > 0) {
+            av_audio_fifo_write(mFifo.get(), reinterpret_cast<void**>(converted), got);
+        }
+        av_freep(&converted[0]);
+        av_freep(&converted);
+        return drainFifo(false);
     }
 
     bool drainFifo(bool all)
@@ -560,7 +672,7 @@ private:
         if (!mEncoder) {
             return true;
         }
-        return drainFifo(true) && sendAudioFrame(nullptr);
+        return flushAudioDecoder() && drainFifo(true) && sendAudioFrame(nullptr);
     }
 
     const std::vector<ClipPart>& mParts;
@@ -578,6 +690,7 @@ private:
     int mVideoIn = -1;
     int mAudioIn = -1;
     AVCodecID mVideoCodec = AV_CODEC_ID_NONE;
+    AVCodecID mAudioCodec = AV_CODEC_ID_NONE;
     AVStream* mVideoOut = nullptr;
     AVStream* mAudioOut = nullptr;
     AVStream* mSubtitleOut = nullptr;

@@ -7,6 +7,9 @@
 namespace tvx::exporting {
 namespace {
 constexpr double kFixSeconds = 0.2;
+// Marks come from the player's clock, which stops a hair short of a clip's end or past
+// its start; a sliver that short would cost a whole key frame's stretch of picture.
+constexpr double kSliverSeconds = 0.001;
 }
 
 std::vector<SubtitleCue> cuesInRange(const telemetry::GpsInfoList& fixes, double fromSeconds, double toSeconds,
@@ -43,7 +46,7 @@ std::vector<ClipPart> drivePartsInRange(const drives::Drive& drive, const std::v
         const double from = c == first.clipInDrive ? first.clipSeconds : 0.0;
         const double to = c == last.clipInDrive ? last.clipSeconds : clip.durationSeconds;
         // A range that ends right at a clip's start takes nothing of it.
-        if (to > from)
+        if (to - from > kSliverSeconds)
             parts.push_back({clipPaths[std::size_t(c)], from, to});
     }
     return parts;

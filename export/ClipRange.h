@@ -23,7 +23,9 @@ std::vector<SubtitleCue> cuesInRange(const telemetry::GpsInfoList& fixes, double
                                      double timelineOffset, const CueText& text);
 
 // The parts of a drive's clips that [fromSeconds, toSeconds] of its timeline covers, in
-// order; clipPaths[i] is the file of drive.clips[i]. Nothing for an empty range.
+// order; clipPaths[i] is the file of drive.clips[i]. The range is held to the drive; a
+// piece under a millisecond long (a mark a hair off a boundary) is left out. Nothing for
+// an empty range.
 std::vector<ClipPart> drivePartsInRange(const drives::Drive& drive, const std::vector<QString>& clipPaths,
                                         double fromSeconds, double toSeconds);
 

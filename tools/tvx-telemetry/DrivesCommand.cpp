@@ -2,9 +2,8 @@
 
 #include "drives/CardScan.h"
 #include "drives/DriveGrouping.h"
-#include "tools/tvx-telemetry/FileReading.h"
+#include "tools/tvx-telemetry/DriveRouteWriter.h"
 #include "tools/tvx-telemetry/TextFormat.h"
-#include "tools/tvx-telemetry/TrackPoints.h"
 #include "tools/tvx-telemetry/Usage.h"
 
 #include <QDateTime>
@@ -65,64 +64,14 @@ std::string driveJson(const Drive& drive, const std::vector<ClipSummary>& clips)
     return text;
 }
 
-// The valid points of one clip, read again: the scan keeps summaries, not fixes.
-std::vector<TrackPoint> clipPoints(const QString& path, telemetry::GpsInfoList& keep)
+// The fixes of a drive's clips, read again: the scan keeps summaries, not fixes.
+ClipFixes fixesOfDrive(const Drive& drive, const std::vector<ClipSummary>& clips)
 {
-    keep = readFile(path).reading.fixes;
-    return trackPoints(keep);
-}
-
-std::string gpxDocumentOfDrives(const std::vector<Drive>& drives, const std::vector<ClipSummary>& clips)
-{
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<gpx version=\"1.1\" creator=\"tvx-telemetry\" "
-                       "xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
-    for (const Drive& drive : drives) {
-        text += "  <trk>\n    <name>" + isoUtc(drive.startMs) + "</name>\n";
-        for (const DriveClip& c : drive.clips) {
-            telemetry::GpsInfoList fixes;
-            const auto points = clipPoints(clips[std::size_t(c.clip)].path, fixes);
-            text += "    <trkseg>\n";
-            for (const TrackPoint& p : points) {
-                const auto& fix = *p.fix;
-                const float lng = p.longitude == 180.0f ? -180.0f : p.longitude;
-                text += "      <trkpt lat=\"" + floatFixedText(p.latitude) + "\" lon=\"" + floatFixedText(lng) + "\">";
-                if (const auto time = utcTimestamp(fix.year, fix.month, fix.day, fix.hour, fix.minute, fix.second)) {
-                    text += "<time>" + *time + "</time>";
-                }
-                text += "</trkpt>\n";
-            }
-            text += "    </trkseg>\n";
-        }
-        text += "  </trk>\n";
+    std::vector<QString> paths;
+    for (const DriveClip& c : drive.clips) {
+        paths.push_back(clips[std::size_t(c.clip)].path);
     }
-    text += "</gpx>\n";
-    return text;
-}
-
-std::string geoJsonOfDrives(const std::vector<Drive>& drives, const std::vector<ClipSummary>& clips)
-{
-    std::string text = "{\"type\":\"FeatureCollection\",\"features\":[";
-    for (std::size_t d = 0; d < drives.size(); ++d) {
-        const Drive& drive = drives[d];
-        std::string coordinates;
-        std::size_t count = 0;
-        for (const DriveClip& c : drive.clips) {
-            telemetry::GpsInfoList fixes;
-            for (const TrackPoint& p : clipPoints(clips[std::size_t(c.clip)].path, fixes)) {
-                coordinates += count++ ? "," : "";
-                coordinates += "[" + floatFixedText(p.longitude) + "," + floatFixedText(p.latitude) + "]";
-            }
-        }
-        text += d ? ",\n" : "\n";
-        text += "{\"type\":\"Feature\",\"properties\":{\"start\":\"" + isoUtc(drive.startMs) + "\",\"end\":\""
-                + isoUtc(drive.endMs) + "\",\"clips\":" + std::to_string(drive.clips.size())
-                + ",\"distanceMeters\":" + rounded(drive.distanceMeters, 1)
-                + ",\"maxSpeedKmh\":" + rounded(drive.maxSpeedKmh, 1) + "},\"geometry\":";
-        text += count < 2 ? std::string("null}") : "{\"type\":\"LineString\",\"coordinates\":[" + coordinates + "]}}";
-    }
-    text += "\n]}\n";
-    return text;
+    return readClipFixes(paths);
 }
 
 } // namespace
@@ -191,10 +140,18 @@ int runDrivesCommand(const QStringList& args, QTextStream& out, QTextStream& err
         }
         break;
     case DrivesFormat::Gpx:
-        text = gpxDocumentOfDrives(grouping.drives, scan.clips);
+        text = gpxHeaderOfDrives();
+        for (const Drive& drive : grouping.drives) {
+            text += gpxTrackOfDrive(drive, fixesOfDrive(drive, scan.clips));
+        }
+        text += gpxFooterOfDrives();
         break;
     case DrivesFormat::GeoJson:
-        text = geoJsonOfDrives(grouping.drives, scan.clips);
+        text = geoJsonHeaderOfDrives();
+        for (std::size_t d = 0; d < grouping.drives.size(); ++d) {
+            text += geoJsonFeatureOfDrive(grouping.drives[d], fixesOfDrive(grouping.drives[d], scan.clips), d);
+        }
+        text += geoJsonFooterOfDrives();
         break;
     }
     out << QString::fromStdString(text);
