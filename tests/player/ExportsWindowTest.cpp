@@ -6,10 +6,14 @@
 #include "FakeMovie.h"
 #include "TestSupport.h"
 
+#include "tests/FileSizeLimit.h"
+
 #include "document/DocumentExports.h"
+#include "document/DrivesPanel.h"
 #include "document/MyDocument.h"
 #include "export/FrameMetadata.h"
 #include "settings/PlayerSettings.h"
+#include "tools/tvx-telemetry/Cli.h"
 #include "tools/tvx-telemetry/CsvWriter.h"
 #include "tools/tvx-telemetry/GeoJsonWriter.h"
 #include "tools/tvx-telemetry/GpxWriter.h"
@@ -41,6 +45,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -68,6 +73,12 @@ struct Window {
             movies.append(movie);
             return movie;
         });
+        document->setDriveMovieFactory([this](const std::vector<QString>& paths, const std::vector<double>&) {
+            auto* movie = new FakeMovie(QUrl::fromLocalFile(paths.front()));
+            movie->frame = frame;
+            movies.append(movie);
+            return movie;
+        });
         document->setPresentsErrorsInDialogs(false);
         QMenu* file = document->movieWindow()->menuBar()->addMenu(QStringLiteral("&File"));
         document->exports()->addMenu(*file);
@@ -91,6 +102,40 @@ struct Window {
         fake->load(duration);
         moveTo(at);
         return fake;
+    }
+    // Opens the card and plays the drive that starts with firstClip, chosen with the mouse
+    // in the drives list, loaded with the drive's length; its index.
+    int playDrive(const QString& firstClip)
+    {
+        if (document->drives().empty()) {
+            QSignalSpy scanned(document.get(), &MyDocument::folderScanFinished);
+            document->openFolders({QStringLiteral(TVX_CARD_DIR)});
+            if (!scanned.wait(60000))
+                return -1;
+            // The drives come from the playlist's own scan, which follows.
+            if (!QTest::qWaitFor([&] { return document->drives().size() == 3 && !document->isScanning(); }, 60000))
+                return -1;
+        }
+        for (int d = 0; d < int(document->drives().size()); ++d) {
+            const tvx::drives::Drive& drive = document->drives().at(size_t(d));
+            const QString first = document->clipSummaries().at(size_t(drive.clips.front().clip)).path;
+            if (QFileInfo(first).fileName() != firstClip)
+                continue;
+            QTreeWidget* tree = document->drivesPanel()->tree();
+            QTreeWidgetItem* row = tree->topLevelItem(d);
+            tree->scrollToItem(row);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+            if (!QTest::qWaitFor([&] { return document->playingDrive() == d && movie(); }, 10000))
+                return -1;
+            movie()->load(drive.durationSeconds);
+            // The drive's reading spans its clips: five fixes a second of the drive.
+            if (!QTest::qWaitFor(
+                    [&] { return document->reading()->fixes.size() >= size_t(drive.durationSeconds * 5) - 10; },
+                    10000))
+                return -1;
+            return d;
+        }
+        return -1;
     }
     void moveTo(double seconds) const
     {
@@ -223,6 +268,65 @@ QString movieIn(const QTemporaryDir& dir, const QString& name)
     const QString path = dir.filePath(name);
     QFile::link(fixturePath(name), path);
     return path;
+}
+
+QStringList codecTypes(const QJsonObject& probe)
+{
+    QStringList streams;
+    for (const QJsonValue& s : probe[QStringLiteral("streams")].toArray())
+        streams << s[QStringLiteral("codec_type")].toString();
+    return streams;
+}
+
+QStringList codecNames(const QJsonObject& probe)
+{
+    QStringList codecs;
+    for (const QJsonValue& s : probe[QStringLiteral("streams")].toArray())
+        codecs << s[QStringLiteral("codec_name")].toString();
+    return codecs;
+}
+
+double durationOf(const QJsonObject& probe)
+{
+    return probe[QStringLiteral("format")][QStringLiteral("duration")].toString().toDouble();
+}
+
+// The clip dialog, opened from the menu, its target typed in (a name of the test's own).
+QDialog* openClipDialog(Window& w, const QString& target)
+{
+    if (!w.clickExportItem(QStringLiteral("Clip…")))
+        return nullptr;
+    auto* dialog = w.waitFor<QDialog>(QStringLiteral("exportClipDialog"));
+    if (!dialog)
+        return nullptr;
+    auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("clipPathEdit"));
+    path->selectAll();
+    QTest::keyClicks(path, target);
+    return dialog;
+}
+
+void clickExport(QDialog* dialog)
+{
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("clipExportButton")), Qt::LeftButton);
+}
+
+// What tvx-telemetry drives prints for the card, in one of its formats.
+QString drivesCommand(const QString& format)
+{
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    tvx::tools::runTelemetryCli(
+        {QStringLiteral("drives"), QStringLiteral("--format"), format, QStringLiteral(TVX_CARD_DIR)}, outStream,
+        errStream);
+    return out;
+}
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 ClipExportResult waitForClip(Window& w)
@@ -491,6 +595,246 @@ private slots:
             }
             QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("demo.MOV")});
         }
+    }
+
+    // Choose… on the clip dialog opens the save dialog on the offered name; its answer
+    // becomes the target. Burnt in, the clip runs to its end behind the progress bar and
+    // ffprobe reads an H.264 picture of the marked length.
+    void chosenTargetAndBurntInClip()
+    {
+        Window w;
+        QVERIFY(w.show());
+        QTemporaryDir dir;
+        const QString movie = movieIn(dir, QStringLiteral("demo.MOV"));
+        w.open(movie, 60.0, 10.3);
+        w.key(Qt::Key_I);
+        w.moveTo(12.3);
+        w.key(Qt::Key_O);
+        QVERIFY(w.clickExportItem(QStringLiteral("Clip…")));
+        auto* dialog = w.waitFor<QDialog>(QStringLiteral("exportClipDialog"));
+        QVERIFY(dialog);
+        auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("clipPathEdit"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("clipChooseButton")), Qt::LeftButton);
+        QFileDialog* chooser = w.fileDialog();
+        QVERIFY(chooser);
+        QCOMPARE(chooser->parentWidget(), dialog);
+        QCOMPARE(QFileInfo(chooser->directory().absolutePath()).canonicalFilePath(),
+                 QFileInfo(dir.path()).canonicalFilePath());
+        QCOMPARE(chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+                 QStringLiteral("demo_clip_1.mp4"));
+        QVERIFY(w.saveAs(dir.filePath(QStringLiteral("chosen"))));
+        QCOMPARE(path->text(), dir.filePath(QStringLiteral("chosen.mp4")));
+        QVERIFY(dialog->isVisible());
+
+        QTest::mouseClick(dialog->findChild<QCheckBox*>(QStringLiteral("clipBurnInBox")), Qt::LeftButton);
+        clickExport(dialog);
+        QPointer<QProgressDialog> progress = w.waitFor<QProgressDialog>(QStringLiteral("clipExportProgress"));
+        QVERIFY(progress);
+        const ClipExportResult r = waitForClip(w);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const QJsonObject probe = ffprobe(dir.filePath(QStringLiteral("chosen.mp4")));
+        QCOMPARE(codecNames(probe), (QStringList{"h264", "aac", "mov_text"}));
+        QVERIFY2(std::abs(durationOf(probe) - 2.0) < 0.3, qPrintable(QString::number(durationOf(probe))));
+        const QString said = w.exports().lastMessage();
+        QVERIFY2(said.startsWith(QStringLiteral("Saved chosen.mp4 ("))
+                     && said.endsWith(QStringLiteral(", with the telemetry drawn into the picture")),
+                 qPrintable(said));
+        QVERIFY(!progress || !progress->isVisible());
+        QCOMPARE(filesIn(dir.path()), (QStringList{"chosen.mp4", "demo.MOV"}));
+    }
+
+    // A target that fills up as the clip is written, or a folder that takes no file,
+    // gives its reason in a message and leaves nothing behind.
+    void fullOrUnwritableTargetLeavesNoFile()
+    {
+        Window w;
+        QVERIFY(w.show());
+        QTemporaryDir dir;
+        const QString movie = movieIn(dir, QStringLiteral("demo.MOV"));
+        w.open(movie, 60.0, 10.0);
+        w.key(Qt::Key_I);
+        w.moveTo(40.0);
+        w.key(Qt::Key_O);
+        const QString full = dir.filePath(QStringLiteral("full.mp4"));
+        {
+            QDialog* dialog = openClipDialog(w, full);
+            QVERIFY(dialog);
+            // Half a minute of the demo's picture is far more than this.
+            FileSizeLimit limit(64 * 1024);
+            QVERIFY(limit.ok());
+            clickExport(dialog);
+            const ClipExportResult r = waitForClip(w);
+            QVERIFY(!r.ok && !r.cancelled);
+        }
+        const QString told = w.warning();
+        QVERIFY2(told.startsWith(QStringLiteral("The clip could not be saved as %1: ").arg(full))
+                     && told.contains(QStringLiteral("File too large")),
+                 qPrintable(told));
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("demo.MOV")});
+
+        QDialog* dialog = openClipDialog(w, QStringLiteral("/proc/clip.mp4"));
+        QVERIFY(dialog);
+        clickExport(dialog);
+        const ClipExportResult refused = waitForClip(w);
+        QVERIFY(!refused.ok);
+        const QString reason = w.warning();
+        QVERIFY2(reason.startsWith(QStringLiteral("The clip could not be saved as /proc/clip.mp4: "))
+                     && reason.size() > 50,
+                 qPrintable(reason));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/clip.mp4")));
+    }
+
+    // A real movie of another camera has no telemetry: its route and subtitles are
+    // nothing to export, and no save dialog opens for them.
+    void anotherCamerasMovieHasNothingToExport()
+    {
+        const QString folder = qEnvironmentVariableIsEmpty("TVX_OTHER_CAMERAS_DIR")
+                                   ? QDir(QStringLiteral(TVX_SOURCE_DIR_PATH))
+                                         .filePath(QStringLiteral("../shared/samples/other-cameras"))
+                                   : qEnvironmentVariable("TVX_OTHER_CAMERAS_DIR");
+        const QString sample = QDir(folder).filePath(QStringLiteral("action-camera.mp4"));
+        if (!QFileInfo::exists(sample))
+            QSKIP("the other cameras' movies are not beside the project (TVX_OTHER_CAMERAS_DIR names their folder)");
+        Window w;
+        QVERIFY(w.show());
+        w.open(sample, 5.0, 2.0);
+        for (const char* item : {"Route…", "Subtitles…"}) {
+            QVERIFY(w.clickExportItem(QString::fromUtf8(item)));
+            QCOMPARE(w.warning(),
+                     QStringLiteral("Nothing to export: action-camera.mp4 has no positions in its telemetry."));
+            for (QFileDialog* dialog : w.window()->findChildren<QFileDialog*>())
+                QVERIFY(!dialog->isVisible());
+        }
+    }
+
+    // A drive played as one: I and O on its timeline across a clip boundary, Clip… tells
+    // the clips it joins and writes one file of the whole stretch, copied, with the
+    // subtitle track running on across the boundary; burnt in as well.
+    void driveClipAcrossABoundary()
+    {
+        Window w;
+        QVERIFY(w.show());
+        QTemporaryDir dir;
+        QVERIFY(w.playDrive(QStringLiteral("20260517_081000.MOV")) >= 0);
+        w.moveTo(15.0);
+        w.key(Qt::Key_I);
+        w.moveTo(25.0);
+        w.key(Qt::Key_O);
+        QVERIFY(w.clickExportItem(QStringLiteral("Clip…")));
+        auto* dialog = w.waitFor<QDialog>(QStringLiteral("exportClipDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("clipRangeLabel"))->text(),
+                 QStringLiteral("From 00:00:15 to 00:00:25 (10.0 s)"));
+        auto* across = dialog->findChild<QLabel*>(QStringLiteral("clipPartsLabel"));
+        QVERIFY(across && across->isVisible());
+        QCOMPARE(across->text(), QStringLiteral("Across 2 clips of the drive, from 20260517_081000.MOV to "
+                                                "20260517_081020.MOV, joined into one file."));
+        auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("clipPathEdit"));
+        QCOMPARE(QFileInfo(path->text()).fileName(), QStringLiteral("20260517_081000_clip_1.mp4"));
+        const QString copied = dir.filePath(QStringLiteral("highway.mp4"));
+        path->selectAll();
+        QTest::keyClicks(path, copied);
+        clickExport(dialog);
+        const ClipExportResult r = waitForClip(w);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const QJsonObject probe = ffprobe(copied);
+        QCOMPARE(codecNames(probe), (QStringList{"mjpeg", "aac", "mov_text"}));
+        QVERIFY2(std::abs(durationOf(probe) - 10.0) < 0.3, qPrintable(QString::number(durationOf(probe))));
+        QCOMPARE(w.exports().lastMessage(), QStringLiteral("Saved highway.mp4 (10.0 s)"));
+        // Five cues a second over the whole stretch, the last ones from the second clip.
+        QProcess subtitles;
+        subtitles.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "s:0", "-show_entries",
+                                                    "packet=pts_time,size", "-of", "csv=p=0", copied});
+        QVERIFY(subtitles.waitForFinished(60000));
+        QStringList cueTimes;
+        // The muxer fills the moments between cues with empty samples (two bytes of length).
+        for (const QString& packet :
+             QString::fromUtf8(subtitles.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (packet.section(QLatin1Char(','), 1, 1).toInt() > 2)
+                cueTimes << packet.section(QLatin1Char(','), 0, 0);
+        QCOMPARE(cueTimes.size(), 50);
+        QVERIFY2(std::abs(cueTimes.last().toDouble() - 9.8) < 0.01, qPrintable(cueTimes.last()));
+
+        // Drawn in, the stretch from 18 s to 22 s of the drive is cut exactly.
+        w.moveTo(18.0);
+        w.key(Qt::Key_I);
+        w.moveTo(22.0);
+        w.key(Qt::Key_O);
+        QDialog* burnDialog = openClipDialog(w, dir.filePath(QStringLiteral("burnt.mp4")));
+        QVERIFY(burnDialog);
+        QTest::mouseClick(burnDialog->findChild<QCheckBox*>(QStringLiteral("clipBurnInBox")), Qt::LeftButton);
+        clickExport(burnDialog);
+        const ClipExportResult burnt = waitForClip(w);
+        QVERIFY2(burnt.ok, qPrintable(burnt.error));
+        const QJsonObject burntProbe = ffprobe(dir.filePath(QStringLiteral("burnt.mp4")));
+        QCOMPARE(codecNames(burntProbe), (QStringList{"h264", "aac", "mov_text"}));
+        QVERIFY2(std::abs(durationOf(burntProbe) - 4.0) < 0.3, qPrintable(QString::number(durationOf(burntProbe))));
+        QCOMPARE(filesIn(dir.path()), (QStringList{"burnt.mp4", "highway.mp4"}));
+    }
+
+    // Route… of a drive writes its one track with a segment per clip, as tvx-telemetry
+    // drives writes it, in the background; Subtitles… the drive's cues on its timeline.
+    void driveRouteAndSubtitles()
+    {
+        Window w;
+        QVERIFY(w.show());
+        QTemporaryDir dir;
+        QVERIFY(w.playDrive(QStringLiteral("20260517_081000.MOV")) >= 0);
+
+        QSignalSpy written(&w.exports(), &DocumentExports::routeExportFinished);
+        QVERIFY(w.clickExportItem(QStringLiteral("Route…")));
+        QFileDialog* chooser = w.fileDialog();
+        QVERIFY(chooser);
+        QCOMPARE(chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+                 QStringLiteral("20260517_081000_drive.gpx"));
+        const QString gpx = dir.filePath(QStringLiteral("highway.gpx"));
+        QVERIFY(w.saveAs(gpx));
+        QVERIFY(written.wait(30000));
+        QCOMPARE(w.exports().lastMessage(), QStringLiteral("Saved the route of the drive in highway.gpx"));
+        // The command's document for the card, with only this drive's track in it.
+        const QString all = drivesCommand(QStringLiteral("gpx"));
+        const qsizetype start = all.indexOf(QStringLiteral("  <trk>\n    <name>2026-05-17T08:10:00Z</name>"));
+        QVERIFY(start > 0);
+        const qsizetype end = all.indexOf(QStringLiteral("  </trk>\n"), start) + 9;
+        const QString expected =
+            all.left(all.indexOf(QStringLiteral("  <trk>"))) + all.mid(start, end - start) + QStringLiteral("</gpx>\n");
+        QCOMPARE(readAll(gpx), expected);
+        QCOMPARE(expected.count(QStringLiteral("<trkseg>")), 3);
+
+        const QString geojson = dir.filePath(QStringLiteral("highway.geojson"));
+        QVERIFY(w.clickExportItem(QStringLiteral("Route…")));
+        QVERIFY(w.saveAs(geojson));
+        QVERIFY(written.wait(30000));
+        const QString features = drivesCommand(QStringLiteral("geojson"));
+        const QString line = readAll(geojson).section(QLatin1Char('\n'), 1, 1);
+        QVERIFY2(line.contains(QStringLiteral("\"start\":\"2026-05-17T08:10:00Z\"")) && features.contains(line + ','),
+                 qPrintable(line.left(200)));
+
+        const QString csv = dir.filePath(QStringLiteral("highway.csv"));
+        QVERIFY(w.clickExportItem(QStringLiteral("Route…")));
+        QVERIFY(w.saveAs(csv));
+        QVERIFY(written.wait(30000));
+        const QString rows = readAll(csv);
+        QVERIFY(rows.startsWith(QString::fromStdString(tvx::tools::csvHeader())));
+        QVERIFY(rows.contains(QStringLiteral("\n20260517_081000.MOV,0,")));
+        QVERIFY(rows.contains(QStringLiteral("\n20260517_081020.MOV,0,")));
+
+        // A folder that takes no file: the reason, as for a single movie.
+        QVERIFY(w.clickExportItem(QStringLiteral("Route…")));
+        QVERIFY(w.saveAs(QStringLiteral("/proc/drive.gpx")));
+        QVERIFY(written.wait(30000));
+        QVERIFY(w.warning().startsWith(QStringLiteral("The route could not be saved as /proc/drive.gpx: ")));
+
+        QVERIFY(w.clickExportItem(QStringLiteral("Subtitles…")));
+        const QString srt = dir.filePath(QStringLiteral("highway.srt"));
+        QVERIFY(w.saveAs(srt));
+        const QString cues = readAll(srt);
+        QCOMPARE(cues, QString::fromStdString(tvx::tools::subtitleDocument(
+                           w.document->reading()->fixes, tvx::tools::SubtitleFormat::Srt, tvx::tools::SpeedUnit::Kmh)));
+        // Past the first clip's 20 s, on the drive's timeline.
+        QVERIFY(cues.contains(QStringLiteral("\n00:00:30,000 --> 00:00:30,200\n")));
+        QCOMPARE(filesIn(dir.path()),
+                 (QStringList{"highway.csv", "highway.geojson", "highway.gpx", "highway.srt"}));
     }
 };
 
