@@ -270,14 +270,6 @@ QString movieIn(const QTemporaryDir& dir, const QString& name)
     return path;
 }
 
-QStringList codecTypes(const QJsonObject& probe)
-{
-    QStringList streams;
-    for (const QJsonValue& s : probe[QStringLiteral("streams")].toArray())
-        streams << s[QStringLiteral("codec_type")].toString();
-    return streams;
-}
-
 QStringList codecNames(const QJsonObject& probe)
 {
     QStringList codecs;
