@@ -62,4 +62,15 @@ QString driveClockText(const drives::Drive& drive, double driveSeconds)
     return localTime(clip.startMs + qint64(std::llround(at.clipSeconds * 1000.0))).toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString driveSliderText(const drives::Drive& drive, double driveSeconds)
+{
+    if (drive.clips.empty())
+        return {};
+    const drives::DrivePosition at = drives::locateInDrive(drive, driveSeconds);
+    return QStringLiteral("%1 (clip %2 of %3)")
+        .arg(driveClockText(drive, driveSeconds))
+        .arg(at.clipInDrive + 1)
+        .arg(drive.clips.size());
+}
+
 } // namespace tvx::document

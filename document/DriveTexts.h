@@ -18,6 +18,9 @@ QString driveSummaryText(const drives::Drive& drive);
 // The time of day (local time) at driveSeconds into the drive, "08:00:37".
 QString driveClockText(const drives::Drive& drive, double driveSeconds);
 
+// What the position slider tells at driveSeconds into the drive: "08:00:37 (clip 2 of 4)".
+QString driveSliderText(const drives::Drive& drive, double driveSeconds);
+
 // "1:20" below an hour, "1:02:03" from an hour on.
 QString shortDurationText(double seconds);
 

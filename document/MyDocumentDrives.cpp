@@ -4,6 +4,7 @@
 
 #include "document/MyDocument.h"
 
+#include "document/DriveSliderTimes.h"
 #include "document/DriveTexts.h"
 #include "document/DrivesPanel.h"
 #include "drives/CardScanner.h"
@@ -103,6 +104,13 @@ void MyDocument::setUpDrives()
     mDriveClock->setAccessibleName(QStringLiteral("Time of day"));
     mDriveClock->hide();
     insertAfter(mUi->currentTimeMovie, mDriveClock);
+
+    // The slider of a drive in times of day; a clip's slider stays as it was.
+    new DriveSliderTimes(mUi->movieSlider, [this](double seconds) -> std::optional<QString> {
+        if (!mDrive)
+            return std::nullopt;
+        return driveSliderText(*mDrive, seconds);
+    });
 
     mDriveSummary = new QLabel(mUi->fileInfoBox);
     mDriveSummary->setObjectName(QStringLiteral("driveSummary"));

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include "document/DocumentController.h"
+#include "document/DriveSliderTimes.h"
 #include "document/DriveTexts.h"
 #include "document/DrivesPanel.h"
 #include "document/MyDocument.h"
@@ -17,6 +18,7 @@
 #include "playback/MpvMovie.h"
 #include "settings/PlayerSettings.h"
 #include "telemetry/ReaderTable.h"
+#include "views/SliderClicks.h"
 
 #include "ui_MyDocument.h"
 
@@ -36,6 +38,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QToolTip>
 
 #include <QTreeWidget>
 #include <sys/stat.h>
@@ -116,6 +122,7 @@ private slots:
     void aFolderOnTheCommandLineListsItsDrives();
     void cancelStopsTheScanAndKeepsWhatWasRead();
     void aDriveIsOneRouteWithOneMarkerAcrossItsClips();
+    void theSliderOfADriveTellsTimesOfDay();
 
 private:
     QList<FakeMovie*> mDriveMovies;
@@ -509,6 +516,71 @@ void DrivesWindowTest::aDriveIsOneRouteWithOneMarkerAcrossItsClips()
     QCOMPARE(document->playingDrive(), 0);
     QTest::qWait(tvx::map::MapBridge::kRouteDelayMs + 100);
     QCOMPARE(routes.count(), routesOfTheDrive);
+}
+
+void DrivesWindowTest::theSliderOfADriveTellsTimesOfDay()
+{
+    ShownDocument shown;
+    QVERIFY(shown.show());
+    MyDocument* document = shown.document.get();
+    QSignalSpy scanned(document, &MyDocument::folderScanFinished);
+    document->openFolders({cardDir()});
+    QTRY_VERIFY_WITH_TIMEOUT(scanned.count() == 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!document->isScanning(), 30000);
+    QTreeWidget* tree = document->drivesPanel()->tree();
+    QCOMPARE(tree->topLevelItemCount(), 3);
+    const tvx::drives::Drive town = document->drives().at(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+    QCOMPARE(shown.driveMovies.size(), 1);
+    FakeMovie* movie = shown.driveMovies.last();
+    movie->load(town.durationSeconds);
+    QSlider* slider = document->ui()->movieSlider;
+    QTRY_COMPARE(slider->maximum(), int(std::lround(town.durationSeconds * 1000.0)));
+    QVERIFY(slider->isVisible() && slider->width() > 100);
+    const auto tipFor = [&](const QPoint& at) {
+        return tvx::document::driveSliderText(town, tvx::views::sliderValueAt(*slider, at) / 1000.0);
+    };
+
+    // The pointer resting on the bar is told the time of day under it, and which clip
+    // that is; moved on along the bar, the tip follows.
+    const int y = slider->height() / 2;
+    const QPoint early(slider->width() / 8, y);
+    const QPoint late(slider->width() * 7 / 8, y);
+    QTest::mouseMove(slider, early);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+    QCOMPARE(QToolTip::text(), tipFor(early));
+    QVERIFY2(QToolTip::text().startsWith(tvx::document::driveClockText(town, 0.0).left(3)), qPrintable(QToolTip::text()));
+    QVERIFY(QToolTip::text().endsWith(QStringLiteral("(clip 1 of 4)")));
+    QTest::mouseMove(slider, late);
+    QTRY_COMPARE(QToolTip::text(), tipFor(late));
+    QVERIFY(QToolTip::text().endsWith(QStringLiteral("(clip 4 of 4)")));
+    QVERIFY(tipFor(early) < tipFor(late)); // "HH:mm:ss" in order within one morning
+
+    // Dragging the knob tells the time of day the knob has reached.
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->value();
+    option.sliderValue = slider->value();
+    option.state |= QStyle::State_Horizontal;
+    const QRect knob = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    QTest::mousePress(slider, Qt::LeftButton, {}, knob.center());
+    QTest::mouseMove(slider, QPoint(slider->width() / 2, knob.center().y()));
+    QTRY_VERIFY(slider->sliderPosition() > 0);
+    QTRY_COMPARE(QToolTip::text(), tvx::document::driveSliderText(town, slider->sliderPosition() / 1000.0));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, knob.center().y()));
+
+    // A clip played alone keeps the slider it always had: no time of day on it.
+    tree->expandItem(tree->topLevelItem(1));
+    QTreeWidgetItem* clipRow = tree->topLevelItem(1)->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(clipRow).center());
+    QTRY_COMPARE(document->playingDrive(), -1);
+    auto* times = slider->findChild<tvx::document::DriveSliderTimes*>();
+    QVERIFY(times);
+    QVERIFY(!times->textAt(early.x()));
+    QToolTip::hideText();
 }
 
 TVX_PLAYER_TEST_MAIN(DrivesWindowTest)
