@@ -39,6 +39,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tvx::document {
@@ -188,9 +189,24 @@ DocumentExports::~DocumentExports()
         mCancel = true;
         mThread->wait();
     }
-    // A route is a few reads and one write: it is let finish.
-    if (mRouteThread)
-        mRouteThread->wait();
+    // A frame or a route is a few reads and one write: it is let finish.
+    for (QThread* writer : std::as_const(mWriters)) {
+        writer->wait();
+        delete writer;
+    }
+}
+
+void DocumentExports::writeInBackground(std::function<QString()> write, std::function<void(const QString&)> done)
+{
+    auto error = std::make_shared<QString>();
+    QThread* writer = QThread::create([write = std::move(write), error] { *error = write(); });
+    mWriters.append(writer);
+    connect(writer, &QThread::finished, this, [this, writer, error, done = std::move(done)] {
+        mWriters.removeOne(writer);
+        writer->deleteLater();
+        done(*error);
+    });
+    writer->start();
 }
 
 void DocumentExports::setUsesNativeDialogs(bool native)
@@ -270,20 +286,39 @@ void DocumentExports::exportFrame()
             [self, frame, position](const QString& path) {
                 if (!self)
                     return;
-                QString error;
-                if (!exporting::saveFrame(frame, path, position, &error)) {
-                    self->warn(QStringLiteral("The frame could not be saved as %1: %2")
-                                   .arg(QDir::toNativeSeparators(path), error));
-                    return;
-                }
-                self->tell(
-                    position ? QStringLiteral("Saved %1 with its position").arg(QFileInfo(path).fileName())
-                             : QStringLiteral("Saved %1 (no position at this moment)").arg(QFileInfo(path).fileName()));
+                // A PNG of a full-size picture takes a good part of a second to compress.
+                self->writeInBackground(
+                    [frame, path, position] {
+                        QString error;
+                        if (!exporting::saveFrame(frame, path, position, &error) && error.isEmpty())
+                            error = QStringLiteral("The file could not be written.");
+                        return error;
+                    },
+                    [self, path, position](const QString& error) {
+                        if (!self)
+                            return;
+                        const QString name = QFileInfo(path).fileName();
+                        if (!error.isEmpty())
+                            self->warn(QStringLiteral("The frame could not be saved as %1: %2")
+                                           .arg(QDir::toNativeSeparators(path), error));
+                        else
+                            self->tell(position ? QStringLiteral("Saved %1 with its position").arg(name)
+                                                : QStringLiteral("Saved %1 (no position at this moment)").arg(name));
+                    });
             });
     });
 }
 
 // ---------------------------------------------------------------- route and subtitles
+
+bool DocumentExports::driveTelemetryReady()
+{
+    if (!mDocument.isReadingDrive())
+        return true;
+    // Exported now, the drive would lose its telemetry: the reading is not there yet.
+    warn(QStringLiteral("The drive's telemetry is still being read: export it again in a moment."));
+    return false;
+}
 
 bool DocumentExports::movieHasPositions()
 {
@@ -291,6 +326,8 @@ bool DocumentExports::movieHasPositions()
         warn(QStringLiteral("Nothing to export: choose a movie first."));
         return false;
     }
+    if (!driveTelemetryReady())
+        return false;
     if (tools::trackPoints(mDocument.reading()->fixes).empty()) {
         if (mDocument.playedDrive())
             warn(QStringLiteral("Nothing to export: the drive has no positions in its telemetry."));
@@ -357,30 +394,28 @@ void DocumentExports::exportRoute()
 void DocumentExports::writeDriveRoute(const drives::Drive& drive, const std::vector<QString>& paths,
                                       const QString& target)
 {
-    if (mRouteThread) {
-        warn(QStringLiteral("A route is being written already."));
-        return;
-    }
     tell(QStringLiteral("Writing the route of the drive…"));
     // Each clip is read again for its own segment: reads that the window must not wait for.
-    auto error = std::make_shared<QString>();
-    mRouteThread = QThread::create([drive, paths, target, error] {
-        const std::string text =
-            driveRouteText(QFileInfo(target).suffix().toLower(), drive, paths, tools::readClipFixes(paths));
-        if (!writeBytes(target, text, error.get()) && error->isEmpty())
-            *error = QStringLiteral("The file could not be written.");
-    });
-    connect(mRouteThread, &QThread::finished, this, [this, target, error] {
-        mRouteThread->deleteLater();
-        mRouteThread = nullptr;
-        if (!error->isEmpty())
-            warn(QStringLiteral("The route could not be saved as %1: %2")
-                     .arg(QDir::toNativeSeparators(target), *error));
-        else
-            tell(QStringLiteral("Saved the route of the drive in %1").arg(QFileInfo(target).fileName()));
-        emit routeExportFinished(target);
-    });
-    mRouteThread->start();
+    writeInBackground(
+        [drive, paths, target] {
+            const tools::ClipFixes clips = tools::readClipFixes(paths);
+            if (std::all_of(clips.begin(), clips.end(),
+                            [](const telemetry::GpsInfoList& fixes) { return tools::trackPoints(fixes).empty(); }))
+                return QStringLiteral("the drive has no positions in its telemetry.");
+            QString error;
+            if (!writeBytes(target, driveRouteText(QFileInfo(target).suffix().toLower(), drive, paths, clips), &error)
+                && error.isEmpty())
+                error = QStringLiteral("The file could not be written.");
+            return error;
+        },
+        [this, target](const QString& error) {
+            if (!error.isEmpty())
+                warn(QStringLiteral("The route could not be saved as %1: %2")
+                         .arg(QDir::toNativeSeparators(target), error));
+            else
+                tell(QStringLiteral("Saved the route of the drive in %1").arg(QFileInfo(target).fileName()));
+            emit routeExportFinished(target);
+        });
 }
 
 void DocumentExports::exportSubtitles()
@@ -470,6 +505,8 @@ void DocumentExports::exportClip()
         warn(QStringLiteral("The clip's end must come after its start."));
         return;
     }
+    if (!driveTelemetryReady())
+        return;
     const std::vector<exporting::ClipPart> parts = clipParts(from, to);
     if (parts.empty()) {
         warn(QStringLiteral("There is nothing to export between the marks."));

@@ -7,11 +7,13 @@
 #include "drives/DriveGrouping.h"
 #include "export/ClipExport.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,6 +61,7 @@ signals:
 
 private:
     bool movieHasPositions();
+    bool driveTelemetryReady();
     QString movieLocalPath() const;
     void tell(const QString& text);
     void warn(const QString& text);
@@ -67,6 +70,9 @@ private:
     QString suggestedPath(const QString& suffix) const;
     void writeDriveRoute(const drives::Drive& drive, const std::vector<QString>& paths, const QString& target);
     std::vector<exporting::ClipPart> clipParts(double from, double to) const;
+    // write runs on a thread of its own and returns why it failed (empty: written); done
+    // gets that back on the window's thread.
+    void writeInBackground(std::function<QString()> write, std::function<void(const QString&)> done);
     void runClip(const QString& target, bool burnIn);
     void clipDone(const exporting::ClipExportResult& result, const QString& target, bool burnIn);
 
@@ -75,7 +81,7 @@ private:
     std::optional<double> mOut;
     QString mLastMessage;
     QThread* mThread = nullptr;
-    QThread* mRouteThread = nullptr;
+    QList<QThread*> mWriters; // frames and routes being written
     std::atomic_bool mCancel{false};
     QPointer<QProgressDialog> mProgress;
 };

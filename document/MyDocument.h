@@ -210,6 +210,8 @@ public:
     // order); none while a single clip plays.
     const std::optional<drives::Drive>& playedDrive() const { return mDrive; }
     const std::vector<QString>& playedDrivePaths() const { return mDrivePaths; }
+    // The drive's readings are still being read: its reading is an empty one meanwhile.
+    bool isReadingDrive() const;
     DrivesPanel* drivesPanel() const { return mDrivesPanel; }
     // The files a folder scan could not read, with their reasons (the last scan's).
     const std::vector<drives::ScanProblem>& unreadableFiles() const { return mUnreadable; }

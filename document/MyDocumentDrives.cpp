@@ -382,6 +382,11 @@ void MyDocument::driveReadingLoaded(const telemetry::ReadingPtr& reading)
     updateSelectedMovieCurrentTime();
 }
 
+bool MyDocument::isReadingDrive() const
+{
+    return mDrive && mDriveReadings && mDriveReadings->isLoading();
+}
+
 void MyDocument::leaveDrive()
 {
     if (mDriveReadings)

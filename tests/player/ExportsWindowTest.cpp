@@ -363,7 +363,7 @@ private slots:
         const QString tags = exiv2Tags(jpeg);
         QVERIFY2(std::abs(exifDegrees(tags, "GPSLatitude") - std::abs(shown->latitude)) < 1e-5, qPrintable(tags));
         QVERIFY(std::abs(exifDegrees(tags, "GPSLongitude") - std::abs(shown->longitude)) < 1e-5);
-        QCOMPARE(w.exports().lastMessage(), QStringLiteral("Saved moment.jpg with its position"));
+        QTRY_COMPARE(w.exports().lastMessage(), QStringLiteral("Saved moment.jpg with its position"));
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("moment.jpg")});
 
         // A name without a suffix takes the chosen type's.
@@ -384,7 +384,15 @@ private slots:
         QVERIFY(w.saveAs(png));
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(png); }, 10000));
         QVERIFY(!exiv2Tags(png).contains(QStringLiteral("GPSLatitude")));
-        QCOMPARE(w.exports().lastMessage(), QStringLiteral("Saved no-position.png (no position at this moment)"));
+        QTRY_COMPARE(w.exports().lastMessage(), QStringLiteral("Saved no-position.png (no position at this moment)"));
+
+        // Written in the background, a frame that cannot be saved still says why.
+        w.key(Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(w.saveAs(QStringLiteral("/proc/frame.png")));
+        const QString refused = w.warning();
+        QVERIFY2(refused.startsWith(QStringLiteral("The frame could not be saved as /proc/frame.png: "))
+                     && refused.size() > 50,
+                 qPrintable(refused));
     }
 
     // Route… writes the same bytes as tvx-telemetry's writers, in the format the name
