@@ -468,7 +468,10 @@ private:
                             return fail(why);
                         }
                     } else {
-                        shift = packet->dts != AV_NOPTS_VALUE ? std::min(packet->dts, packet->pts) : packet->pts;
+                        // The key frame is shown where the part starts; its decode time
+                        // lies earlier by the reordering delay of the frames after it, so a
+                        // part joined on continues both times without a gap or a step back.
+                        shift = packet->pts;
                         mPartLeadIn.back() = std::max(0.0, part.fromSeconds - double(packet->pts) * av_q2d(base));
                         if (index == 0) {
                             mResult.leadInSeconds = mPartLeadIn.back();

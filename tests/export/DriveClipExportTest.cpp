@@ -205,6 +205,49 @@ TEST_F(DriveClipExportTest, AStretchThatStartsAtABoundaryTakesOnlyTheNextClip)
     EXPECT_NEAR(durationOf(out), 6.0, 0.3);
 }
 
+// Recorders write H.264 with frames out of order (B-frames): the joined file's decode
+// times still rise without a step back at the join, and every picture is shown once, half
+// a second apart, from the key frame before the start to the end.
+TEST_F(DriveClipExportTest, H264ClipsWithReorderedFramesJoinOnOneTimeline)
+{
+    const CardDrive highway = cardDrive(QStringLiteral("20260517_081000.MOV"));
+    std::vector<QString> encoded;
+    for (int c = 0; c < 2; ++c) {
+        encoded.push_back(dir.filePath(QStringLiteral("h264_%1.mov").arg(c)));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", highway.paths[std::size_t(c)], "-c:v",
+                                                "libx264", "-g", "6", "-bf", "2", "-c:a", "aac", encoded.back()});
+        ASSERT_TRUE(ffmpeg.waitForFinished(120000));
+        ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+    }
+    // 14 s falls after the key frame at 12 s (one each 3 s).
+    encoded.push_back(highway.paths[2]);
+    const std::vector<ClipPart> parts = drivePartsInRange(highway.drive, encoded, 14.0, 26.0);
+    ASSERT_EQ(parts.size(), 2u);
+    const QString out = dir.filePath(QStringLiteral("h264.mp4"));
+    const ClipExportResult r = exportClip(parts, cuesOf(highway, 14.0, 26.0), out, keepGoing);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_NEAR(r.leadInSeconds, 2.0, 0.01);
+    EXPECT_NEAR(durationOf(out), 14.0, 0.3);
+
+    const QJsonObject json =
+        ffprobe({"-select_streams", "v:0", "-show_entries", "packet=pts_time,dts_time", out});
+    std::vector<double> shown;
+    double lastDecode = -1e9;
+    for (const auto& p : json["packets"].toArray()) {
+        const double decode = p.toObject()["dts_time"].toString().toDouble();
+        EXPECT_GT(decode, lastDecode) << "decode time " << decode;
+        lastDecode = decode;
+        shown.push_back(p.toObject()["pts_time"].toString().toDouble());
+    }
+    std::sort(shown.begin(), shown.end());
+    ASSERT_EQ(shown.size(), 28u);
+    EXPECT_NEAR(shown.front(), 0.0, 0.01); // the key frame opens the file
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_NEAR(shown[i] - shown.front(), 0.5 * double(i), 0.01) << "picture " << i;
+    }
+}
+
 // Largest sample of each quarter second of the file's sound, decoded by ffmpeg.
 std::vector<int> loudness(const QString& path)
 {
