@@ -480,7 +480,11 @@ private:
                 }
                 // The stretch ends before its last moment: a frame shown from there on
                 // belongs to what follows (the next part's first frame, of a drive).
-                if (packet->pts >= to) {
+                // Decoded, frames shown before it may still follow in decoding order (those
+                // past the end are left out once decoded); copied, they would lack the frame
+                // they refer to.
+                const int64_t decoded = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+                if (mBurn ? decoded >= to : packet->pts >= to) {
                     av_packet_unref(packet.get());
                     break;
                 }

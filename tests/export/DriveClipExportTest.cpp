@@ -246,6 +246,26 @@ TEST_F(DriveClipExportTest, H264ClipsWithReorderedFramesJoinOnOneTimeline)
     for (std::size_t i = 0; i < shown.size(); ++i) {
         EXPECT_NEAR(shown[i] - shown.front(), 0.5 * double(i), 0.01) << "picture " << i;
     }
+
+    // Drawn in, the cut is exact at both ends: the last pictures before the end, which
+    // come after a later one in decoding order, are there too.
+    static int argc = 1;
+    static char name[] = "drive_clip_export_test";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    ClipExportOptions options;
+    options.burnIn = true;
+    const std::vector<ClipPart> exact = drivePartsInRange(highway.drive, encoded, 14.0, 25.2);
+    const QString burnt = dir.filePath(QStringLiteral("h264-burnt.mp4"));
+    const ClipExportResult b = exportClip(exact, cuesOf(highway, 14.0, 25.2), burnt, keepGoing, {}, options);
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    const std::vector<double> pictures = packetTimes(burnt, "v:0");
+    ASSERT_EQ(pictures.size(), 23u); // 14.0, 14.5, ... 25.0 s of the drive
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        EXPECT_NEAR(pictures[i], 0.5 * double(i), 0.01) << "picture " << i;
+    }
+    EXPECT_NEAR(durationOf(burnt), 11.2, 0.3);
 }
 
 // Largest sample of each quarter second of the file's sound, decoded by ffmpeg.
