@@ -20,6 +20,7 @@
 #include "map/MapPlan.h"
 #include "playback/LocalMovieFile.h"
 #include "playback/MpvMovie.h"
+#include "playback/MpvSession.h"
 #include "telemetry/ReaderTable.h"
 #include "views/ElidedLabel.h"
 #include "views/GSensorPlot.h"
@@ -838,10 +839,17 @@ void MyDocument::switchToMovie(playback::Movie* movie)
 
 playback::Movie* MyDocument::makeMovie(const QUrl& url)
 {
-    playback::Movie* movie = mMovieFactory ? mMovieFactory(url) : new playback::MpvMovie(url);
+    playback::Movie* movie = mMovieFactory ? mMovieFactory(url) : new playback::MpvMovie(url, mpvSession());
     if (movie)
         movie->setParent(this);
     return movie;
+}
+
+playback::MpvSession* MyDocument::mpvSession()
+{
+    if (!mMpvSession)
+        mMpvSession = new playback::MpvSession(true, this);
+    return mMpvSession;
 }
 
 void MyDocument::setSelectedMovie(playback::Movie* movie)

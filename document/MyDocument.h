@@ -52,6 +52,9 @@ class MapBridge;
 namespace tvx::drives {
 class DriveReadingLoader;
 }
+namespace tvx::playback {
+class MpvSession;
+}
 namespace tvx::views {
 class GSensorPlot;
 class MovieView;
@@ -320,6 +323,8 @@ private:
     void showMoment(double seconds);
     QList<int> selectedRows() const;
     playback::Movie* makeMovie(const QUrl& url);
+    // The one mpv handle the document's movies are played in, one after the other.
+    playback::MpvSession* mpvSession();
     void switchToMovie(playback::Movie* movie);
     void setUpDrives();
     void summarizePlaylistSoon();
@@ -334,6 +339,7 @@ private:
 
     MovieFactory mMovieFactory;
     DriveMovieFactory mDriveMovieFactory;
+    playback::MpvSession* mMpvSession = nullptr;
     std::unique_ptr<Ui::MyDocument> mUi;
     QPointer<DocumentWindow> mWindow;
     std::unique_ptr<map::MapBridge> mMap;

@@ -359,7 +359,7 @@ void MyDocument::playDrive(int index)
     mDriveReadings->load(drive, natives);
 
     playback::Movie* movie =
-        mDriveMovieFactory ? mDriveMovieFactory(paths, seconds) : new playback::MpvMovie(paths, seconds);
+        mDriveMovieFactory ? mDriveMovieFactory(paths, seconds) : new playback::MpvMovie(paths, seconds, mpvSession());
     if (movie)
         movie->setParent(this);
     switchToMovie(movie);

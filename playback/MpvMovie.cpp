@@ -2,6 +2,7 @@
 
 #include "drives/DriveReading.h"
 #include "playback/LocalMovieFile.h"
+#include "playback/MpvSession.h"
 
 #include <mpv/client.h>
 
@@ -11,102 +12,16 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace tvx::playback {
 
 namespace {
 
-// A rendered movie waits this long for its view's render context before it loads
-// without one (a window that is never shown must not keep the movie from loading).
+// A rendered movie waits this long for its view's window or render context before it
+// loads without one (a window that is never shown must not keep the movie from loading).
 constexpr int kRenderWaitMs = 1500;
-
-enum PropertyId : uint64_t {
-    kPropDuration = 1,
-    kPropTimePos,
-    kPropEofReached,
-    kPropMute,
-    kPropVolume,
-    kPropContainerFps,
-    kPropEstimatedFps,
-    kPropVideoTrack,
-    kPropVoConfigured,
-    kPropDecoderDrops,
-    kPropOutputDrops,
-};
-
-// mpv_terminate_destroy waits until mpv's core and video output have shut down, a fifth
-// of a second and more: each handle is let go on a thread of its own. A native window
-// mpv draws in must outlive that (mpv's X11 output ends the process on an error about a
-// window already gone), so its owner can wait for the handles that used it. Threads
-// still running at exit are waited for then.
-class HandleReaper {
-public:
-    static HandleReaper& instance()
-    {
-        static HandleReaper reaper;
-        return reaper;
-    }
-
-    void destroy(mpv_handle* handle, quintptr window)
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        joinFinished();
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        mWorkers.push_back({std::thread([handle, done] {
-                                mpv_terminate_destroy(handle);
-                                done->store(true);
-                            }),
-                            done, window});
-    }
-
-    void waitForWindow(quintptr window)
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        for (auto it = mWorkers.begin(); it != mWorkers.end();) {
-            if (it->window == window || it->done->load()) {
-                it->thread.join();
-                it = mWorkers.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    ~HandleReaper()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        for (Worker& worker : mWorkers)
-            worker.thread.join();
-    }
-
-private:
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-        quintptr window = 0;
-    };
-
-    void joinFinished()
-    {
-        for (auto it = mWorkers.begin(); it != mWorkers.end();) {
-            if (it->done->load()) {
-                it->thread.join();
-                it = mWorkers.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    std::mutex mMutex;
-    std::vector<Worker> mWorkers;
-};
 
 QString describeOpenFailure(const QUrl& url, int error)
 {
@@ -153,96 +68,78 @@ QImage imageFromScreenshot(const mpv_node& result)
 
 MpvMovie::MpvMovie(const std::vector<QString>& clipPaths, const std::vector<double>& clipSeconds, Output output,
                    QObject* parent)
-    : MpvMovie(clipPaths.empty() ? QUrl() : QUrl::fromLocalFile(clipPaths.front()), output, parent)
+    : Movie(parent), mUrl(clipPaths.empty() ? QUrl() : QUrl::fromLocalFile(clipPaths.front())),
+      mClipPaths(clipPaths), mClipSeconds(clipSeconds), mOutput(output)
 {
-    mClipPaths = clipPaths;
-    mClipSeconds = clipSeconds;
+    mOwnSession = std::make_unique<MpvSession>(output == Output::Rendered);
+    start(mOwnSession.get());
 }
 
 MpvMovie::MpvMovie(const QUrl& url, Output output, QObject* parent) : Movie(parent), mUrl(url), mOutput(output)
 {
-    // mpv starts only under LC_NUMERIC "C", which the process sets once at start-up:
-    // setting it here would race with the threads of a movie still being torn down.
-    mMpv = mpv_create();
-    if (!mMpv) {
-        QTimer::singleShot(0, this, [this] { failOpen(QStringLiteral("The movie player could not be started.")); });
-        return;
-    }
-    mpv_set_option_string(mMpv, "vo", output == Output::Rendered ? "libmpv" : "null");
-    // Silence instead of failure where no sound device is present: a movie without a
-    // working output for any of its streams would otherwise end at once.
-    mpv_set_option_string(mMpv, "ao", "pipewire,pulse,alsa,null");
-    mpv_set_option_string(mMpv, "keep-open", "yes");
-    mpv_set_option_string(mMpv, "pause", "yes");
-    mpv_set_option_string(mMpv, "hwdec", "no");
-    mpv_set_option_string(mMpv, "input-default-bindings", "no");
-    mpv_set_option_string(mMpv, "input-vo-keyboard", "no");
-    mpv_set_option_string(mMpv, "osc", "no");
-    mpv_set_option_string(mMpv, "ytdl", "no");
-    mpv_set_option_string(mMpv, "load-scripts", "no");
-    mpv_set_option_string(mMpv, "config", "no");
-    mpv_set_option_string(mMpv, "terminal", "no");
-    mpv_set_option_string(mMpv, "audio-display", "no");
-    // Whatever a file names inside it (a playlist, an edit list, a stream list) may only be
-    // another local file: every network protocol is FFmpeg's, told to open files only,
-    // for mpv's streams and for what FFmpeg's demuxers open themselves; mpv's own rules
-    // keep its other protocols (filter graphs, devices) away from what a file names.
-    // References stay allowed, so that an edit list of local clips still plays.
-    mpv_set_option_string(mMpv, "stream-lavf-o", "protocol_whitelist=file");
-    mpv_set_option_string(mMpv, "demuxer-lavf-o", "protocol_whitelist=file");
-    mpv_set_option_string(mMpv, "load-unsafe-playlists", "no");
-    // A window of mpv's own inside the view leaves the mouse and keys to the view.
-    mpv_set_option_string(mMpv, "input-cursor", "no");
-    mpv_set_option_string(mMpv, "cursor-autohide", "no");
-    if (mpv_initialize(mMpv) < 0) {
-        mpv_terminate_destroy(mMpv);
-        mMpv = nullptr;
-        QTimer::singleShot(0, this, [this] { failOpen(QStringLiteral("The movie player could not be started.")); });
-        return;
-    }
-    mpv_observe_property(mMpv, kPropDuration, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mMpv, kPropTimePos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mMpv, kPropEofReached, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(mMpv, kPropMute, "mute", MPV_FORMAT_FLAG);
-    mpv_observe_property(mMpv, kPropVolume, "volume", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mMpv, kPropContainerFps, "container-fps", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mMpv, kPropEstimatedFps, "estimated-vf-fps", MPV_FORMAT_DOUBLE);
-    // "auto" while the file loads, then the chosen track's number or "no".
-    mpv_observe_property(mMpv, kPropVideoTrack, "vid", MPV_FORMAT_STRING);
-    mpv_observe_property(mMpv, kPropVoConfigured, "vo-configured", MPV_FORMAT_FLAG);
-    mpv_observe_property(mMpv, kPropDecoderDrops, "decoder-frame-drop-count", MPV_FORMAT_INT64);
-    mpv_observe_property(mMpv, kPropOutputDrops, "frame-drop-count", MPV_FORMAT_INT64);
-    mpv_set_wakeup_callback(mMpv, &MpvMovie::wakeup, this);
+    mOwnSession = std::make_unique<MpvSession>(output == Output::Rendered);
+    start(mOwnSession.get());
+}
 
+MpvMovie::MpvMovie(const QUrl& url, MpvSession* session, QObject* parent)
+    : Movie(parent), mUrl(url), mOutput(session && !session->shown() ? Output::Hidden : Output::Rendered)
+{
+    start(session);
+}
+
+MpvMovie::MpvMovie(const std::vector<QString>& clipPaths, const std::vector<double>& clipSeconds,
+                   MpvSession* session, QObject* parent)
+    : Movie(parent), mUrl(clipPaths.empty() ? QUrl() : QUrl::fromLocalFile(clipPaths.front())),
+      mClipPaths(clipPaths), mClipSeconds(clipSeconds),
+      mOutput(session && !session->shown() ? Output::Hidden : Output::Rendered)
+{
+    start(session);
+}
+
+void MpvMovie::start(MpvSession* session)
+{
+    mSession = session;
+    if (mSession)
+        mSession->attach(this);
+    if (!handle()) {
+        QTimer::singleShot(0, this, [this] { failOpen(QStringLiteral("The movie player could not be started.")); });
+        return;
+    }
     mLoadState = 1000;
-    // Loading starts from the event loop, so a view can attach its render context
+    // Loading starts from the event loop, so a view can give its window or render context
     // first: mpv's video output needs it when the file's video starts.
-    if (output == Output::Rendered) {
+    if (mSession->outputDecided()) {
+        QTimer::singleShot(0, this, &MpvMovie::startLoading);
+    } else {
         QTimer::singleShot(kRenderWaitMs, this, [this] {
-            if (!mRenderAttached && !mFileLoadStarted) {
-                mpv_set_property_string(mMpv, "vo", "null");
+            if (mSession && !mFileLoadStarted) {
+                mSession->showNowhere();
                 startLoading();
             }
         });
-    } else {
-        QTimer::singleShot(0, this, &MpvMovie::startLoading);
     }
 }
 
 MpvMovie::~MpvMovie()
 {
-    if (!mMpv)
-        return;
-    // Once this returns mpv runs no more wakeup callbacks for this object.
-    mpv_set_wakeup_callback(mMpv, nullptr, nullptr);
-    emit aboutToDestroyHandle();
-    HandleReaper::instance().destroy(mMpv, mWindow);
-    mMpv = nullptr;
+    if (mSession)
+        mSession->detach(this);
+    mOwnSession.reset();
+}
+
+MpvSession* MpvMovie::session() const
+{
+    return mSession.data();
+}
+
+mpv_handle* MpvMovie::handle() const
+{
+    return mSession && mSession->isCurrent(this) ? mSession->handle() : nullptr;
 }
 
 void MpvMovie::startLoading()
 {
-    if (!mMpv || mFileLoadStarted)
+    if (!handle() || mFileLoadStarted || !mSession->outputDecided())
         return;
     mFileLoadStarted = true;
     // An absolute path can only be read as a file: mpv takes a protocol only before "://"
@@ -274,83 +171,33 @@ void MpvMovie::startLoading()
         }
         target = drives::edlAddress(paths, mClipSeconds).toUtf8();
     }
-    const char* args[] = {"loadfile", target.constData(), nullptr};
-    const int result = mpv_command(mMpv, args);
-    if (result < 0)
-        failOpen(describeOpenFailure(mUrl, result));
+    mSession->load(this, target);
 }
 
-void MpvMovie::wakeup(void* context)
+void MpvMovie::loadFailed(int error)
 {
-    // Called on one of mpv's threads: only hand the work to the GUI thread. The call is
-    // dropped by Qt if the movie is gone by then.
-    auto* movie = static_cast<MpvMovie*>(context);
-    QMetaObject::invokeMethod(
-        movie, [movie] { movie->drainEventsQueued(); }, Qt::QueuedConnection);
+    failOpen(describeOpenFailure(mUrl, error));
 }
 
 void MpvMovie::renderContextAttached()
 {
-    mRenderAttached = true;
-    if (!mFileLoadStarted)
-        startLoading();
+    if (mSession && mSession->isCurrent(this))
+        mSession->renderContextAttached();
 }
+
 void MpvMovie::showInWindow(quintptr windowId, const QByteArray& videoOutput)
 {
-    if (!mMpv || mFileLoadStarted)
-        return;
-    // Options of a handle that has no video output yet: mpv takes them at once.
-    const QByteArray window = QByteArray::number(qulonglong(windowId));
-    mpv_set_property_string(mMpv, "wid", window.constData());
-    // Asked for on a software rasteriser, mpv's gpu output declines unless told to use it.
-    mpv_set_property_string(mMpv, "gpu-sw", "yes");
-    mpv_set_property_string(mMpv, "vo", videoOutput.constData());
-    mWindow = windowId;
-    mRenderAttached = true;
-    startLoading();
-}
-
-void MpvMovie::releaseWindow()
-{
-    if (!mMpv || !mWindow)
-        return;
-    // The window goes now: mpv must be done with it first, so this one waits.
-    mpv_set_wakeup_callback(mMpv, nullptr, nullptr);
-    emit aboutToDestroyHandle();
-    mpv_terminate_destroy(mMpv);
-    mMpv = nullptr;
-    mWindow = 0;
-}
-
-void MpvMovie::waitForWindowReleased(quintptr windowId)
-{
-    HandleReaper::instance().waitForWindow(windowId);
-}
-
-void MpvMovie::drainEventsQueued()
-{
-    QPointer<MpvMovie> self(this);
-    while (self && mMpv) {
-        mpv_event* event = mpv_wait_event(mMpv, 0);
-        if (!event || event->event_id == MPV_EVENT_NONE)
-            break;
-        handleEvent(*event);
-    }
+    if (mSession && mSession->isCurrent(this))
+        mSession->showInWindow(windowId, videoOutput);
 }
 
 void MpvMovie::handleEvent(const mpv_event& event)
 {
     switch (event.event_id) {
-    case MPV_EVENT_PROPERTY_CHANGE:
-        handlePropertyChange(event);
-        break;
     case MPV_EVENT_PLAYBACK_RESTART:
         // The first frame after the start (or a seek) is out.
         mPlaybackStarted = true;
         startShowingFrames();
-        break;
-    case MPV_EVENT_COMMAND_REPLY:
-        answerFrameRequest(event.reply_userdata, event);
         break;
     case MPV_EVENT_FILE_LOADED:
         mFileLoaded = true;
@@ -373,7 +220,7 @@ void MpvMovie::handleEvent(const mpv_event& event)
     }
 }
 
-void MpvMovie::handlePropertyChange(const mpv_event& event)
+void MpvMovie::handlePropertyChange(const mpv_event& event, uint64_t propertyId)
 {
     const auto* property = static_cast<const mpv_event_property*>(event.data);
     if (!property)
@@ -383,7 +230,7 @@ void MpvMovie::handlePropertyChange(const mpv_event& event)
     const double number = isDouble ? *static_cast<const double*>(property->data) : 0.0;
     const bool flag = isFlag && *static_cast<const int*>(property->data) != 0;
 
-    switch (event.reply_userdata) {
+    switch (propertyId) {
     case kPropDuration:
         if (isDouble && std::isfinite(number) && number >= 0.0) {
             const bool first = mDuration < 0.0;
@@ -452,7 +299,7 @@ void MpvMovie::handlePropertyChange(const mpv_event& event)
     case kPropOutputDrops: {
         const qint64 count =
             property->format == MPV_FORMAT_INT64 && property->data ? *static_cast<const int64_t*>(property->data) : 0;
-        (event.reply_userdata == kPropDecoderDrops ? mDecoderDrops : mOutputDrops) = count;
+        (propertyId == kPropDecoderDrops ? mDecoderDrops : mOutputDrops) = count;
         break;
     }
     default:
@@ -502,7 +349,7 @@ std::optional<double> MpvMovie::currentTime() const
 
 void MpvMovie::setCurrentTime(double seconds)
 {
-    if (!mMpv || !std::isfinite(seconds))
+    if (!mpv() || !std::isfinite(seconds))
         return;
     seconds = std::max(0.0, seconds);
     if (mDuration >= 0.0)
@@ -513,7 +360,7 @@ void MpvMovie::setCurrentTime(double seconds)
         mEnded = false;
     const QByteArray position = QByteArray::number(seconds, 'f', 6);
     const char* args[] = {"seek", position.constData(), "absolute+exact", nullptr};
-    mpv_command_async(mMpv, 0, args);
+    mpv_command_async(mpv(), 0, args);
 }
 
 void MpvMovie::setPropertyAsync(const char* name, const char* value)
@@ -521,12 +368,12 @@ void MpvMovie::setPropertyAsync(const char* name, const char* value)
     // Never wait for mpv's core on the GUI thread (it may be busy opening the file);
     // requests are carried out in the order they were made.
     char* data = const_cast<char*>(value);
-    mpv_set_property_async(mMpv, 0, name, MPV_FORMAT_STRING, &data);
+    mpv_set_property_async(mpv(), 0, name, MPV_FORMAT_STRING, &data);
 }
 
 void MpvMovie::applyDirection(bool backward)
 {
-    if (!mMpv || backward == mBackward)
+    if (!mpv() || backward == mBackward)
         return;
     mBackward = backward;
     setPropertyAsync("play-dir", backward ? "-" : "+");
@@ -534,7 +381,7 @@ void MpvMovie::applyDirection(bool backward)
     if (mFileLoaded) {
         const QByteArray position = QByteArray::number(std::max(0.0, mTime), 'f', 6);
         const char* args[] = {"seek", position.constData(), "absolute+exact", nullptr};
-        mpv_command_async(mMpv, 0, args);
+        mpv_command_async(mpv(), 0, args);
     }
 }
 
@@ -543,19 +390,19 @@ void MpvMovie::setRate(float rate)
     if (!std::isfinite(rate))
         return;
     mRate = rate;
-    if (!mMpv)
+    if (!mpv())
         return;
     if (rate == 0.0f) {
         setPropertyAsync("pause", "yes");
         return;
     }
     double speed = std::fabs(double(rate));
-    mpv_set_property_async(mMpv, 0, "speed", MPV_FORMAT_DOUBLE, &speed);
+    mpv_set_property_async(mpv(), 0, "speed", MPV_FORMAT_DOUBLE, &speed);
     if (mEnded && rate > 0.0f && !mBackward) {
         // Played again at its end, a movie starts over instead of ending at once.
         mTime = 0.0;
         const char* args[] = {"seek", "0", "absolute+exact", nullptr};
-        mpv_command_async(mMpv, 0, args);
+        mpv_command_async(mpv(), 0, args);
     }
     applyDirection(rate < 0.0f);
     setPropertyAsync("pause", "no");
@@ -563,14 +410,14 @@ void MpvMovie::setRate(float rate)
 
 void MpvMovie::autoplay()
 {
-    if (mMpv && mRate != 0.0f)
+    if (mpv() && mRate != 0.0f)
         setPropertyAsync("pause", "no");
 }
 
 void MpvMovie::setMuted(bool muted)
 {
     mMuted = muted;
-    if (mMpv)
+    if (mpv())
         setPropertyAsync("mute", muted ? "yes" : "no");
 }
 
@@ -579,17 +426,17 @@ void MpvMovie::setVolume(float volume)
     if (!std::isfinite(volume))
         return;
     mVolume = std::clamp(volume, 0.0f, 1.0f);
-    if (!mMpv)
+    if (!mpv())
         return;
     double percent = double(mVolume) * 100.0;
-    mpv_set_property_async(mMpv, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
+    mpv_set_property_async(mpv(), 0, "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
 void MpvMovie::requestFrameImage(FrameHandler done)
 {
     if (!done)
         return;
-    if (mMpv && mFileLoaded) {
+    if (handle() && mFileLoaded) {
         // The command runs on mpv's core; its reply comes back through the event queue.
         char name[] = "screenshot-raw";
         char flags[] = "video";
@@ -602,8 +449,8 @@ void MpvMovie::requestFrameImage(FrameHandler done)
         mpv_node command;
         command.format = MPV_FORMAT_NODE_ARRAY;
         command.u.list = &list;
-        const uint64_t id = ++mLastFrameRequest;
-        if (mpv_command_node_async(mMpv, id, &command) >= 0) {
+        uint64_t id = 0;
+        if (mSession->sendCommand(this, &command, &id)) {
             mFrameRequests.emplace(id, std::move(done));
             return;
         }

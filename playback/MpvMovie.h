@@ -1,20 +1,25 @@
 #pragma once
-// A Movie played by libmpv. The handle's events arrive through the wakeup callback,
-// which only posts a queued call; that call drains the event queue on the GUI thread
-// and turns mpv's properties into the Movie's load states, times and notices.
+// A Movie played by libmpv, in an MpvSession: the document's, which keeps one mpv handle
+// for the movies it plays in turn, or a session of the movie's own. The session hands it
+// the events of its file, which it turns into the Movie's load states, times and notices.
 // Pictures are drawn by mpv's own video output into a native window of MovieView's, or
-// by MovieView through the render API (vo=libmpv). A movie that goes hands its handle to
-// a thread that waits for mpv's teardown, so the GUI thread never waits for it.
+// by MovieView through the render API (vo=libmpv).
 
 #include "playback/Movie.h"
 
+#include <QPointer>
+
 #include <map>
 #include <vector>
+
+#include <memory>
 
 struct mpv_handle;
 struct mpv_event;
 
 namespace tvx::playback {
+
+class MpvSession;
 
 class MpvMovie : public Movie {
     Q_OBJECT
@@ -30,6 +35,11 @@ public:
     // file. url() names the first clip.
     MpvMovie(const std::vector<QString>& clipPaths, const std::vector<double>& clipSeconds,
              Output output = Output::Rendered, QObject* parent = nullptr);
+    // Played in `session`, which outlives nothing of the movie's: the movie before in it
+    // stops being played.
+    MpvMovie(const QUrl& url, MpvSession* session, QObject* parent = nullptr);
+    MpvMovie(const std::vector<QString>& clipPaths, const std::vector<double>& clipSeconds, MpvSession* session,
+             QObject* parent = nullptr);
     ~MpvMovie() override;
 
     QUrl url() const override { return mUrl; }
@@ -55,36 +65,31 @@ public:
     double frameRate() const override;
     std::optional<bool> hasVideo() const override { return mHasVideo; }
 
-    // For MovieView: the handle its render context is made from (null when mpv could
-    // not be started), and the notice that a render context now exists.
-    mpv_handle* handle() const { return mMpv; }
+    // For MovieView: the session it plays in, its handle while this movie is the one
+    // played (null when mpv could not be started), and the notice that a render context
+    // now exists.
+    MpvSession* session() const;
+    mpv_handle* handle() const;
     void renderContextAttached();
     // For MovieView: mpv's video output `videoOutput` ("x11", "gpu") draws into the native
     // window `windowId`; loading starts then.
     void showInWindow(quintptr windowId, const QByteArray& videoOutput);
-    // For MovieView, whose window is about to go: mpv stops at once (the movie plays no
-    // more), waiting here until it no longer uses the window.
-    void releaseWindow();
-    // Waits until the handles of movies already gone no longer use the window.
-    static void waitForWindowReleased(quintptr windowId);
 
     // Frames mpv dropped so far, in the decoder and at the output.
     qint64 droppedFrames() const { return mDecoderDrops + mOutputDrops; }
 
 signals:
-    // Sent from the destructor, before the handle goes: a render context made from it
-    // must be freed in the slot (connected directly).
-    void aboutToDestroyHandle();
     // A new frame of the video is on its way to the screen: the first once the playback
     // has started, then each one after.
     void frameShown();
 
 private:
-    static void wakeup(void* context);
+    friend class MpvSession;
+    void start(MpvSession* session);
     void startLoading();
-    void drainEventsQueued();
+    void loadFailed(int error);
     void handleEvent(const mpv_event& event);
-    void handlePropertyChange(const mpv_event& event);
+    void handlePropertyChange(const mpv_event& event, uint64_t property);
     void failOpen(const QString& description);
     void startShowingFrames();
     void setLoadState(int state);
@@ -92,7 +97,10 @@ private:
     void setPropertyAsync(const char* name, const char* value);
     void answerFrameRequest(uint64_t id, const mpv_event& event);
 
-    mpv_handle* mMpv = nullptr;
+    mpv_handle* mpv() const { return handle(); }
+
+    std::unique_ptr<MpvSession> mOwnSession;
+    QPointer<MpvSession> mSession;
     QUrl mUrl;
     std::vector<QString> mClipPaths;
     std::vector<double> mClipSeconds;
@@ -112,17 +120,14 @@ private:
     double mEstimatedFps = 0.0;
     std::optional<bool> mHasVideo;
 
-    quintptr mWindow = 0;
     bool mVideoOutputConfigured = false;
     bool mPlaybackStarted = false;
     bool mShowingFrames = false;
     qint64 mDecoderDrops = 0;
     qint64 mOutputDrops = 0;
 
-    bool mRenderAttached = false;
     bool mFileLoadStarted = false;
 
-    uint64_t mLastFrameRequest = 0;
     std::map<uint64_t, FrameHandler> mFrameRequests;
 };
 

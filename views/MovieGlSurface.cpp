@@ -1,6 +1,7 @@
 #include "views/MovieGlSurface.h"
 
 #include "playback/MpvMovie.h"
+#include "playback/MpvSession.h"
 
 #include <mpv/render_gl.h>
 
@@ -35,20 +36,32 @@ MovieGlSurface::~MovieGlSurface()
 
 void MovieGlSurface::setMovie(playback::MpvMovie* movie)
 {
-    if (movie == mMovie)
-        return;
-    freeRenderContext();
-    if (mMovie)
-        disconnect(mMovie, nullptr, this, nullptr);
+    playback::MpvSession* session = movie ? movie->session() : nullptr;
+    if (movie && session != mSession.data()) {
+        releaseSessionHandle();
+        mSession = session;
+        // The handle goes with the session (or with its window); the render context made
+        // from it must go first.
+        connect(mSession, &playback::MpvSession::aboutToDestroyHandle, this, &MovieGlSurface::releaseSessionHandle,
+                Qt::DirectConnection);
+    }
     mMovie = movie;
     if (mMovie) {
-        // The handle goes with the movie; the render context made from it must go first.
-        connect(mMovie, &playback::MpvMovie::aboutToDestroyHandle, this, &MovieGlSurface::releaseMovieHandle,
-                Qt::DirectConnection);
-        if (mGlReady)
+        if (!mRender && mGlReady)
             createRenderContext();
+        else if (mRender)
+            mMovie->renderContextAttached();
     }
     update();
+}
+
+void MovieGlSurface::releaseSessionHandle()
+{
+    freeRenderContext();
+    if (mSession)
+        disconnect(mSession, nullptr, this, nullptr);
+    mSession = nullptr;
+    mMovie = nullptr;
 }
 
 void MovieGlSurface::initializeGL()
@@ -66,6 +79,7 @@ void MovieGlSurface::createRenderContext()
 {
     if (!mMovie || !mMovie->handle() || mRender)
         return;
+    mSession = mMovie->session();
     makeCurrent();
     mpv_opengl_init_params glInit{&getProcAddress, nullptr};
     mpv_render_param params[] = {
@@ -94,12 +108,6 @@ void MovieGlSurface::freeRenderContext()
     doneCurrent();
 }
 
-void MovieGlSurface::releaseMovieHandle()
-{
-    freeRenderContext();
-    mMovie = nullptr;
-}
-
 void MovieGlSurface::onRenderUpdate(void* context)
 {
     // Any thread: only ask the GUI thread to repaint.
@@ -110,7 +118,7 @@ void MovieGlSurface::onRenderUpdate(void* context)
 
 void MovieGlSurface::paintGL()
 {
-    if (!mRender) {
+    if (!mRender || !mMovie) {
         QOpenGLFunctions* gl = context()->functions();
         gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         gl->glClear(GL_COLOR_BUFFER_BIT);

@@ -1,15 +1,19 @@
 #pragma once
 // The picture of an MpvMovie drawn through mpv's OpenGL render API, on black, keeping
 // the movie's aspect ratio. Used by MovieView where mpv cannot draw into a window of its
-// own; a QOpenGLWidget makes Qt compose its whole top-level window in OpenGL.
+// own; a QOpenGLWidget makes Qt compose its whole top-level window in OpenGL. The render
+// context belongs to the movie's session: the movies played in it one after the other
+// draw through the same one.
 
 #include <QOpenGLWidget>
+#include <QPointer>
 
 struct mpv_render_context;
 
 namespace tvx::playback {
 class MpvMovie;
-}
+class MpvSession;
+} // namespace tvx::playback
 
 namespace tvx::views {
 
@@ -21,6 +25,8 @@ public:
 
     // The movie to draw, or none (black).
     void setMovie(playback::MpvMovie* movie);
+    // The session's handle goes: the render context made from it goes first.
+    void releaseSessionHandle();
 
 signals:
     // A new picture of the movie has been drawn.
@@ -33,10 +39,10 @@ protected:
 private:
     void createRenderContext();
     void freeRenderContext();
-    void releaseMovieHandle();
     static void onRenderUpdate(void* context);
 
-    playback::MpvMovie* mMovie = nullptr;
+    QPointer<playback::MpvMovie> mMovie;
+    QPointer<playback::MpvSession> mSession;
     mpv_render_context* mRender = nullptr;
     bool mGlReady = false;
 };

@@ -1,6 +1,7 @@
 #include "views/MovieView.h"
 
 #include "playback/MpvMovie.h"
+#include "playback/MpvSession.h"
 #include "views/MovieGlSurface.h"
 
 #include <QEvent>
@@ -54,11 +55,11 @@ void MovieView::releaseVideoWindow()
     // mpv must be done with the native window before it goes, also for movies shown
     // before that are still there: its X11 output ends the process on an error about a
     // window already destroyed.
-    for (const QPointer<playback::MpvMovie>& user : std::as_const(mWindowUsers))
+    for (const QPointer<playback::MpvSession>& user : std::as_const(mWindowUsers))
         if (user)
             user->releaseWindow();
     mWindowUsers.clear();
-    playback::MpvMovie::waitForWindowReleased(quintptr(mNativeSurface->winId()));
+    playback::MpvSession::waitForWindowReleased(quintptr(mNativeSurface->winId()));
 }
 
 bool MovieView::event(QEvent* event)
@@ -109,18 +110,24 @@ void MovieView::setMovie(playback::Movie* movie)
         mGlSurface->setMovie(nullptr);
     if (mMovie)
         disconnect(mMovie, nullptr, this, nullptr);
+    if (mSession)
+        disconnect(mSession, nullptr, this, nullptr);
     mMovie = movie;
     mMpvMovie = qobject_cast<playback::MpvMovie*>(movie);
+    mSession = nullptr;
     mFramesDrawn = 0;
+    mMovieStarted = false;
     if (mMpvMovie && mMpvMovie->handle()) {
-        connect(mMpvMovie, &playback::MpvMovie::aboutToDestroyHandle, this, &MovieView::releaseMovieHandle,
+        mSession = mMpvMovie->session();
+        connect(mSession, &playback::MpvSession::aboutToDestroyHandle, this, &MovieView::releaseMovieHandle,
                 Qt::DirectConnection);
         if (mOutput == VideoOutput::OpenGl) {
             if (!mGlSurface) {
                 mGlSurface = new MovieGlSurface(this);
                 mGlSurface->setGeometry(rect());
-                connect(mGlSurface, &MovieGlSurface::frameDrawn, this, &MovieView::frameShown);
+                connect(mGlSurface, &MovieGlSurface::frameDrawn, this, &MovieView::glFrameDrawn);
             }
+            connect(mMpvMovie, &playback::MpvMovie::frameShown, this, [this] { mMovieStarted = true; });
             mGlSurface->setMovie(mMpvMovie);
         } else {
             if (!mNativeSurface) {
@@ -132,7 +139,8 @@ void MovieView::setMovie(playback::Movie* movie)
             connect(mMpvMovie, &playback::MpvMovie::frameShown, this, &MovieView::frameShown);
             mMpvMovie->showInWindow(quintptr(mNativeSurface->winId()), videoOutputName(mOutput));
             mWindowUsers.removeAll(nullptr);
-            mWindowUsers.append(mMpvMovie);
+            if (!mWindowUsers.contains(mSession))
+                mWindowUsers.append(mSession);
         }
         // Without a picture the view's own children (a note) must show: a native window
         // would lie over them.
@@ -154,12 +162,18 @@ void MovieView::frameShown()
         emit firstFrameDrawn();
 }
 
+void MovieView::glFrameDrawn()
+{
+    if (mMovieStarted)
+        frameShown();
+}
+
 void MovieView::releaseMovieHandle()
 {
     // The handle is about to go: a render context made from it goes first. mpv's own
     // window in the native surface goes with the handle.
     if (mGlSurface)
-        mGlSurface->setMovie(nullptr);
+        mGlSurface->releaseSessionHandle();
     mMpvMovie = nullptr;
     update();
 }

@@ -15,6 +15,7 @@
 
 namespace tvx::playback {
 class MpvMovie;
+class MpvSession;
 class Movie;
 } // namespace tvx::playback
 
@@ -42,7 +43,7 @@ public:
     VideoOutput videoOutput() const { return mOutput; }
 
     // Stops the movies still drawing into the view's native window, and waits until mpv
-    // no longer uses it: before the window goes.
+    // no longer uses it: before the window goes. A movie shown after gets a new handle.
     void releaseVideoWindow();
 
     // The view as it is on the screen now, picture included.
@@ -61,6 +62,7 @@ protected:
 private:
     QWidget* surface() const;
     void frameShown();
+    void glFrameDrawn();
     void showSurfaceIfVideo();
     void releaseMovieHandle();
 
@@ -68,9 +70,12 @@ private:
     QWidget* mNativeSurface = nullptr;
     MovieGlSurface* mGlSurface = nullptr;
     QPointer<playback::Movie> mMovie;
-    playback::MpvMovie* mMpvMovie = nullptr;
-    QList<QPointer<playback::MpvMovie>> mWindowUsers;
+    QPointer<playback::MpvMovie> mMpvMovie;
+    QPointer<playback::MpvSession> mSession;
+    QList<QPointer<playback::MpvSession>> mWindowUsers;
     int mFramesDrawn = 0;
+    // The render context outlives a movie: its frames count once the movie's own are out.
+    bool mMovieStarted = false;
     QString mPlaceholder;
 };
 
