@@ -376,6 +376,7 @@ void MpvMovie::applyDirection(bool backward)
     if (!mpv() || backward == mBackward)
         return;
     mBackward = backward;
+    mSession->noteDirection(backward);
     setPropertyAsync("play-dir", backward ? "-" : "+");
     // The direction takes effect with the next seek: seek to where the picture is.
     if (mFileLoaded) {

@@ -285,6 +285,11 @@ bool MpvSession::sendCommand(MpvMovie* movie, mpv_node* command, uint64_t* id)
     return true;
 }
 
+void MpvSession::noteDirection(bool backward)
+{
+    mBackwardBefore = mBackwardBefore || backward;
+}
+
 void MpvSession::showInWindow(quintptr windowId, const QByteArray& videoOutput)
 {
     if (!mMpv)
@@ -427,6 +432,17 @@ void MpvSession::dispatch(const mpv_event& event)
     case MPV_EVENT_PROPERTY_CHANGE:
         if (movie && (event.reply_userdata >> kGenerationShift) == mGeneration)
             movie->handlePropertyChange(event, event.reply_userdata & kPropertyMask);
+        return;
+    case MPV_EVENT_FILE_LOADED:
+        if (!movie || !mStarted)
+            return;
+        if (mBackwardBefore) {
+            // The direction of the movie before would go on: a seek makes play-dir count.
+            mBackwardBefore = false;
+            const char* args[] = {"seek", "0", "absolute+exact", nullptr};
+            mpv_command_async(mMpv, 0, args);
+        }
+        movie->handleEvent(event);
         return;
     default:
         if (movie && mStarted)

@@ -64,6 +64,8 @@ public:
     // Sends a command of the current movie's; the reply comes back to it through
     // MpvMovie::answerFrameRequest. False when it could not be sent.
     bool sendCommand(MpvMovie* movie, mpv_node* command, uint64_t* id);
+    // The current movie plays backwards (or forwards again).
+    void noteDirection(bool backward);
 
     // Where the frames go: decided once a view gives a window or a render context, or when
     // none came in time (then nowhere, until one comes).
@@ -107,6 +109,8 @@ private:
     bool mLoadReplied = false;
     int64_t mEntryId = -1;
     bool mStarted = false;
+    // mpv keeps playing backwards in the next file, whatever play-dir says, until a seek.
+    bool mBackwardBefore = false;
 
     uint64_t mLastRequest = 0;
     std::map<uint64_t, QPointer<MpvMovie>> mRequests;

@@ -2,7 +2,10 @@
 // play too), sound, the end notice with the last frame kept, captures and failed opens.
 
 #include "playback/MpvMovie.h"
+#include "playback/MpvSession.h"
 #include "views/MovieView.h"
+
+#include <mpv/client.h>
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -14,6 +17,7 @@
 
 using tvx::playback::Movie;
 using tvx::playback::MpvMovie;
+using tvx::playback::MpvSession;
 
 namespace {
 
@@ -78,6 +82,10 @@ private slots:
     void failedOpensAreReported();
     void rendersIntoTheView();
     void keepsDrawingInAnotherWindow();
+    void movesOfOneSessionShareItsHandle();
+    void movieBeforeInTheSessionIsCutOff();
+    void sessionPlaysOnAfterAFailedOpen();
+    void sessionStopsWhenItsMovieGoes();
 
 private:
     QTemporaryDir mDir;
@@ -387,6 +395,121 @@ void MpvMovieTest::keepsDrawingInAnotherWindow()
             coloured = qGray(shot.pixel(x, y)) > 40;
     QVERIFY(coloured);
     view->setMovie(nullptr);
+}
+
+void MpvMovieTest::movesOfOneSessionShareItsHandle()
+{
+    // Each movie is loaded into the session's handle, with the state of its own file: the
+    // one before was left rewinding, fast, muted and at its end.
+    MpvSession session(false);
+    auto first = std::make_unique<MpvMovie>(QUrl::fromLocalFile(mShort), &session);
+    QVERIFY(waitLoaded(*first));
+    mpv_handle* const handle = first->handle();
+    QVERIFY(handle);
+    first->setMuted(true);
+    first->setCurrentTime(1.0);
+    first->setRate(2.5f);
+    QSignalSpy firstEnded(first.get(), &Movie::didEnd);
+    QVERIFY(firstEnded.wait(5000));
+    first->setRate(-2.5f);
+    QTest::qWait(100);
+
+    MpvMovie second(QUrl::fromLocalFile(mMov), &session);
+    QSignalSpy secondEnded(&second, &Movie::didEnd);
+    QCOMPARE(second.handle(), handle);
+    QCOMPARE(first->handle(), nullptr);
+    QVERIFY(waitLoaded(second));
+    QVERIFY(qAbs(*second.duration() - 6.0) < 0.15);
+    QVERIFY(!second.muted());
+    QTRY_VERIFY(second.frameRate() > 0.0);
+    QCOMPARE(frameOf(second).size(), QSize(320, 240));
+    const double start = second.currentTime().value_or(-1);
+    QVERIFY(start >= 0.0 && start < 0.5);
+    second.setRate(1.0f);
+    QTest::qWait(600);
+    // Forwards at the normal speed: neither rewinding nor fast.
+    const double later = second.currentTime().value_or(-1);
+    QVERIFY2(later > start + 0.2 && later < start + 1.2, qPrintable(QString::number(later)));
+    QCOMPARE(secondEnded.count(), 0);
+    first.reset();
+    QTest::qWait(200);
+    QVERIFY(second.currentTime().value_or(0) > later);
+}
+
+void MpvMovieTest::movieBeforeInTheSessionIsCutOff()
+{
+    // What mpv still tells of the file before (its end, its positions, its captures
+    // asked for before) never reaches the movie after it.
+    MpvSession session(false);
+    MpvMovie first(QUrl::fromLocalFile(mMov), &session);
+    QVERIFY(waitLoaded(first));
+    first.setCurrentTime(5.9);
+    first.setRate(1.0f);
+    QSignalSpy firstEnded(&first, &Movie::didEnd);
+    QVERIFY(firstEnded.wait(5000));
+    QImage before;
+    bool answered = false;
+    first.requestFrameImage([&](const QImage& image) {
+        answered = true;
+        before = image;
+    });
+    MpvMovie second(QUrl::fromLocalFile(mAvi), &session);
+    QSignalSpy secondEnded(&second, &Movie::didEnd);
+    QSignalSpy failed(&second, &Movie::openFailed);
+    // The first one's calls no longer reach mpv.
+    first.setRate(1.0f);
+    first.setCurrentTime(3.0);
+    QVERIFY(waitLoaded(second));
+    QTRY_VERIFY(answered);
+    QCOMPARE(before.size(), QSize(320, 240));
+    QVERIFY(qAbs(*second.duration() - 4.0) < 0.15);
+    QVERIFY(second.currentTime().value_or(9) < 0.5);
+    QTest::qWait(300);
+    QCOMPARE(secondEnded.count(), 0);
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(second.currentTime().value_or(9) < 0.5);
+    QCOMPARE(frameOf(second).size(), QSize(176, 144));
+}
+
+void MpvMovieTest::sessionPlaysOnAfterAFailedOpen()
+{
+    MpvSession session(false);
+    auto damaged = std::make_unique<MpvMovie>(QUrl::fromLocalFile(mDir.filePath("notes.mov")), &session);
+    QSignalSpy failed(damaged.get(), &Movie::openFailed);
+    QVERIFY(failed.wait(5000));
+    QVERIFY(failed.first().first().toString().contains("notes.mov"));
+    damaged.reset();
+    auto missing = std::make_unique<MpvMovie>(QUrl::fromLocalFile(mDir.filePath("gone.mov")), &session);
+    QSignalSpy missingFailed(missing.get(), &Movie::openFailed);
+    QVERIFY(missingFailed.wait(5000));
+    MpvMovie good(QUrl::fromLocalFile(mShort), &session);
+    QSignalSpy goodFailed(&good, &Movie::openFailed);
+    missing.reset();
+    QVERIFY(waitLoaded(good));
+    good.setRate(1.0f);
+    QSignalSpy ended(&good, &Movie::didEnd);
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(goodFailed.count(), 0);
+}
+
+void MpvMovieTest::sessionStopsWhenItsMovieGoes()
+{
+    // A movie that goes without another after it takes its sound and picture with it.
+    MpvSession session(false);
+    auto movie = std::make_unique<MpvMovie>(QUrl::fromLocalFile(mMov), &session);
+    QVERIFY(waitLoaded(*movie));
+    movie->setRate(1.0f);
+    QTest::qWait(200);
+    mpv_handle* handle = movie->handle();
+    movie.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            char* idle = mpv_get_property_string(handle, "idle-active");
+            const bool stopped = idle && QByteArray(idle) == "yes";
+            mpv_free(idle);
+            return stopped;
+        }(),
+        5000);
 }
 
 QTEST_MAIN(MpvMovieTest)

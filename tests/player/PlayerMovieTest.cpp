@@ -7,6 +7,7 @@
 #include "document/KeyedArchive.h"
 #include "document/MyDocument.h"
 #include "playback/MpvMovie.h"
+#include "views/MovieView.h"
 #include "telemetry/TelemetryStore.h"
 
 #include "ui_MyDocument.h"
@@ -128,6 +129,7 @@ private slots:
     void onlyLocalFilesReachThePlayer();
     void aSoundFileSaysNoPicture();
     void rewindStopsAtTheStart();
+    void changesOfMoviePlayInOneHandle();
 };
 
 void PlayerMovieTest::failedOpensArePresented_data()
@@ -421,6 +423,50 @@ void PlayerMovieTest::rewindStopsAtTheStart()
     // Played again from there, it goes forward.
     QTest::mouseClick(document->ui()->playButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(document->selectedMovie()->currentTime().value_or(0.0) > 0.5, 10000);
+}
+
+void PlayerMovieTest::changesOfMoviePlayInOneHandle()
+{
+    // Page Down and Page Up go through the rows: each movie is loaded into the handle the
+    // first one started, shows its own length and picture, and a damaged file in between
+    // is presented and leaves the handle to the next.
+    auto document = documentWith({fixturePath("drive10.MOV"), fixturePath("short.AVI"),
+                                  fixturePath("not-a-movie.MOV"), fixturePath("drive10.AVI")});
+    QWidget* window = document->movieWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* view = document->movieView();
+    document->setSelectedPlaylistIndexes(row(0));
+    QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 0, 10000);
+    auto* first = qobject_cast<tvx::playback::MpvMovie*>(document->selectedMovie());
+    QVERIFY(first && first->handle());
+    mpv_handle* const handle = first->handle();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    QSignalSpy errors(document.get(), &MyDocument::errorPresented);
+    const struct {
+        Qt::Key key;
+        int row;
+        double seconds; // 0: fails
+    } steps[] = {{Qt::Key_PageDown, 1, 2.0}, {Qt::Key_PageDown, 2, 0.0}, {Qt::Key_PageDown, 3, 10.0},
+                 {Qt::Key_PageUp, 2, 0.0},   {Qt::Key_PageUp, 1, 2.0},    {Qt::Key_PageUp, 0, 10.0}};
+    for (const auto& step : steps) {
+        const int before = errors.count();
+        QTest::keyClick(window, step.key);
+        QCOMPARE(document->selectedPlaylistIndexes(), row(step.row));
+        if (step.seconds == 0.0) {
+            QTRY_COMPARE_WITH_TIMEOUT(errors.count(), before + 1, 10000);
+            QVERIFY(!document->selectedMovie());
+            continue;
+        }
+        auto* movie = qobject_cast<tvx::playback::MpvMovie*>(document->selectedMovie());
+        QVERIFY(movie);
+        QCOMPARE(movie->handle(), handle);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(document->selectedMovieDuration() - step.seconds) < 0.2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->framesDrawn() > 0, 10000);
+        QVERIFY(document->selectedMovieIsPlaying());
+        QCOMPARE(errors.count(), before);
+    }
 }
 
 TVX_PLAYER_TEST_MAIN(PlayerMovieTest)
