@@ -1,6 +1,7 @@
 #include "document/DocumentExports.h"
 
 #include "document/DocumentWindow.h"
+#include "document/DriveTexts.h"
 #include "document/MyDocument.h"
 #include "export/ClipRange.h"
 #include "export/FrameExport.h"
@@ -524,12 +525,18 @@ void DocumentExports::exportClip()
         QStringLiteral("From %1 to %2 (%3)").arg(clockText(from), clockText(to), secondsText(to - from)), dialog);
     range->setObjectName(QStringLiteral("clipRangeLabel"));
     layout->addWidget(range);
-    if (parts.size() > 1) {
-        auto* across = new QLabel(QStringLiteral("Across %1 clips of the drive, from %2 to %3, joined into one file.")
-                                      .arg(parts.size())
-                                      .arg(QFileInfo(parts.front().path).fileName(),
-                                           QFileInfo(parts.back().path).fileName()),
-                                  dialog);
+    if (const std::optional<drives::Drive>& drive = mDocument.playedDrive()) {
+        // The drive's slider tells times of day: so does the dialog.
+        const QString clock =
+            QStringLiteral("%1–%2").arg(driveClockText(*drive, from), driveClockText(*drive, std::min(to, duration)));
+        const QString first = QFileInfo(parts.front().path).fileName();
+        auto* across = new QLabel(
+            parts.size() > 1
+                ? QStringLiteral("Across %1 clips of the drive, %2, from %3 to %4, joined into one file.")
+                      .arg(parts.size())
+                      .arg(clock, first, QFileInfo(parts.back().path).fileName())
+                : QStringLiteral("In %1 of the drive, %2.").arg(first, clock),
+            dialog);
         across->setObjectName(QStringLiteral("clipPartsLabel"));
         across->setWordWrap(true);
         layout->addWidget(across);

@@ -9,6 +9,7 @@
 #include "tests/FileSizeLimit.h"
 
 #include "document/DocumentExports.h"
+#include "document/DriveTexts.h"
 #include "document/DrivesPanel.h"
 #include "document/MyDocument.h"
 #include "export/FrameMetadata.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -727,8 +729,11 @@ private slots:
                  QStringLiteral("From 00:00:15 to 00:00:25 (10.0 s)"));
         auto* across = dialog->findChild<QLabel*>(QStringLiteral("clipPartsLabel"));
         QVERIFY(across && across->isVisible());
-        QCOMPARE(across->text(), QStringLiteral("Across 2 clips of the drive, from 20260517_081000.MOV to "
-                                                "20260517_081020.MOV, joined into one file."));
+        const tvx::drives::Drive& drive = *w.document->playedDrive();
+        QCOMPARE(across->text(), QStringLiteral("Across 2 clips of the drive, %1–%2, from 20260517_081000.MOV to "
+                                                "20260517_081020.MOV, joined into one file.")
+                                     .arg(tvx::document::driveClockText(drive, 15.0),
+                                          tvx::document::driveClockText(drive, 25.0)));
         auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("clipPathEdit"));
         QCOMPARE(QFileInfo(path->text()).fileName(), QStringLiteral("20260517_081000_clip_1.mp4"));
         const QString copied = dir.filePath(QStringLiteral("highway.mp4"));
@@ -762,6 +767,10 @@ private slots:
         w.key(Qt::Key_O);
         QDialog* burnDialog = openClipDialog(w, dir.filePath(QStringLiteral("burnt.mp4")));
         QVERIFY(burnDialog);
+        QCOMPARE(burnDialog->findChild<QLabel*>(QStringLiteral("clipPartsLabel"))->text(),
+                 QStringLiteral("Across 2 clips of the drive, %1–%2, from 20260517_081000.MOV to "
+                                "20260517_081020.MOV, joined into one file.")
+                     .arg(tvx::document::driveClockText(drive, 18.0), tvx::document::driveClockText(drive, 22.0)));
         QTest::mouseClick(burnDialog->findChild<QCheckBox*>(QStringLiteral("clipBurnInBox")), Qt::LeftButton);
         clickExport(burnDialog);
         const ClipExportResult burnt = waitForClip(w);
@@ -769,6 +778,22 @@ private slots:
         const QJsonObject burntProbe = ffprobe(dir.filePath(QStringLiteral("burnt.mp4")));
         QCOMPARE(codecNames(burntProbe), (QStringList{"h264", "aac", "mov_text"}));
         QVERIFY2(std::abs(durationOf(burntProbe) - 4.0) < 0.3, qPrintable(QString::number(durationOf(burntProbe))));
+        QCOMPARE(filesIn(dir.path()), (QStringList{"burnt.mp4", "highway.mp4"}));
+
+        // A stretch inside one clip names that clip; the dialog's Cancel writes nothing.
+        w.moveTo(41.0);
+        w.key(Qt::Key_I);
+        w.moveTo(45.0);
+        w.key(Qt::Key_O);
+        QVERIFY(w.clickExportItem(QStringLiteral("Clip…")));
+        QPointer<QDialog> inOne = w.waitFor<QDialog>(QStringLiteral("exportClipDialog"));
+        QVERIFY(inOne);
+        QCOMPARE(inOne->findChild<QLabel*>(QStringLiteral("clipPartsLabel"))->text(),
+                 QStringLiteral("In 20260517_081040.MOV of the drive, %1–%2.")
+                     .arg(tvx::document::driveClockText(drive, 41.0), tvx::document::driveClockText(drive, 45.0)));
+        QTest::mouseClick(inOne->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        QTRY_VERIFY(!inOne || !inOne->isVisible());
+        QVERIFY(!w.exports().clipExportRunning());
         QCOMPARE(filesIn(dir.path()), (QStringList{"burnt.mp4", "highway.mp4"}));
     }
 
