@@ -368,8 +368,7 @@ void DocumentExports::exportRoute()
     tools::FileReadings readings{{QFileInfo(moviePath).fileName(), *mDocument.reading()}};
     QPointer<DocumentExports> self = this;
     chooseSaveFile(mDocument.movieWindow(), QStringLiteral("Export Route"), suggestedPath(QStringLiteral("gpx")),
-                   kRouteFilters,
-                   kRouteFilters.first(), [self, readings](const QString& path) {
+                   kRouteFilters, kRouteFilters.first(), [self, readings](const QString& path) {
                        if (!self)
                            return;
                        const QString suffix = QFileInfo(path).suffix().toLower();
@@ -428,8 +427,7 @@ void DocumentExports::exportSubtitles()
     // Beside the movie with its name, where mpv finds it by itself.
     QPointer<DocumentExports> self = this;
     chooseSaveFile(mDocument.movieWindow(), QStringLiteral("Export Subtitles"), suggestedPath(QStringLiteral("srt")),
-                   kSubtitleFilters,
-                   kSubtitleFilters.first(), [self, reading](const QString& path) {
+                   kSubtitleFilters, kSubtitleFilters.first(), [self, reading](const QString& path) {
                        if (!self)
                            return;
                        const bool ass = QFileInfo(path).suffix().toLower() == QLatin1String("ass");
@@ -531,11 +529,10 @@ void DocumentExports::exportClip()
             QStringLiteral("%1–%2").arg(driveClockText(*drive, from), driveClockText(*drive, std::min(to, duration)));
         const QString first = QFileInfo(parts.front().path).fileName();
         auto* across = new QLabel(
-            parts.size() > 1
-                ? QStringLiteral("Across %1 clips of the drive, %2, from %3 to %4, joined into one file.")
-                      .arg(parts.size())
-                      .arg(clock, first, QFileInfo(parts.back().path).fileName())
-                : QStringLiteral("In %1 of the drive, %2.").arg(first, clock),
+            parts.size() > 1 ? QStringLiteral("Across %1 clips of the drive, %2, from %3 to %4, joined into one file.")
+                                   .arg(parts.size())
+                                   .arg(clock, first, QFileInfo(parts.back().path).fileName())
+                             : QStringLiteral("In %1 of the drive, %2.").arg(first, clock),
             dialog);
         across->setObjectName(QStringLiteral("clipPartsLabel"));
         across->setWordWrap(true);

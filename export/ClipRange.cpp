@@ -10,7 +10,7 @@ constexpr double kFixSeconds = 0.2;
 // Marks come from the player's clock, which stops a hair short of a clip's end or past
 // its start; a sliver that short would cost a whole key frame's stretch of picture.
 constexpr double kSliverSeconds = 0.001;
-}
+} // namespace
 
 std::vector<SubtitleCue> cuesInRange(const telemetry::GpsInfoList& fixes, double fromSeconds, double toSeconds,
                                      double timelineOffset, const CueText& text)

@@ -96,8 +96,9 @@ TEST(CuesInRange, ADrivesCuesRunAcrossItsClips)
     const telemetry::TelemetryReading reading =
         drives::driveReading(drive, {clipReading(10, 3500.0f), clipReading(10, 3600.0f)});
     ASSERT_EQ(reading.fixes.size(), 20u);
-    const std::vector<SubtitleCue> cues = cuesInRange(
-        reading.fixes, 2.5, 3.5, 0.0, [](const telemetry::GPS_NMEA_INFO& fix) { return QString::number(fix.latitude); });
+    const std::vector<SubtitleCue> cues =
+        cuesInRange(reading.fixes, 2.5, 3.5, 0.0,
+                    [](const telemetry::GPS_NMEA_INFO& fix) { return QString::number(fix.latitude); });
     // Fix i is shown from 1 + i / 5 s: the stretch sees fixes 7 to 12, the first and the
     // last cut to it; the second clip's first fix is at 3 s of the drive.
     const std::vector<SubtitleCue> expected = {
@@ -119,8 +120,8 @@ TEST(CuesInRange, ADrivesCuesRunAcrossItsClips)
     ASSERT_EQ(later.size(), expected.size() - 1);
     EXPECT_NEAR(later.front().startSeconds, 10.0, 1e-9);
     EXPECT_NEAR(later[1].startSeconds, 10.3, 1e-9);
-    EXPECT_TRUE(cuesInRange(reading.fixes, 3.0, 3.0, 0.0, [](const telemetry::GPS_NMEA_INFO&) { return QString(); })
-                    .empty());
+    EXPECT_TRUE(
+        cuesInRange(reading.fixes, 3.0, 3.0, 0.0, [](const telemetry::GPS_NMEA_INFO&) { return QString(); }).empty());
 }
 
 } // namespace

@@ -127,8 +127,8 @@ double srtSeconds(const QString& t)
 // The file's own subtitle track, as ffmpeg reads it out.
 std::vector<SrtCue> subtitleTrack(const QString& path)
 {
-    const QString srt = QString::fromUtf8(run(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:s:0",
-                                                                          "-f", "srt", "-"}));
+    const QString srt = QString::fromUtf8(
+        run(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:s:0", "-f", "srt", "-"}));
     std::vector<SrtCue> cues;
     static const QRegularExpression block(
         QStringLiteral("(\\d\\d:\\d\\d:\\d\\d,\\d\\d\\d) --> (\\d\\d:\\d\\d:\\d\\d,\\d\\d\\d)\\n([^\\n]*)"));
@@ -230,8 +230,7 @@ TEST_F(DriveClipExportTest, H264ClipsWithReorderedFramesJoinOnOneTimeline)
     EXPECT_NEAR(r.leadInSeconds, 2.0, 0.01);
     EXPECT_NEAR(durationOf(out), 14.0, 0.3);
 
-    const QJsonObject json =
-        ffprobe({"-select_streams", "v:0", "-show_entries", "packet=pts_time,dts_time", out});
+    const QJsonObject json = ffprobe({"-select_streams", "v:0", "-show_entries", "packet=pts_time,dts_time", out});
     std::vector<double> shown;
     double lastDecode = -1e9;
     for (const auto& p : json["packets"].toArray()) {

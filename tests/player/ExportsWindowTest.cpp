@@ -132,8 +132,7 @@ struct Window {
             movie()->load(drive.durationSeconds);
             // The drive's reading spans its clips: five fixes a second of the drive.
             if (!QTest::qWaitFor(
-                    [&] { return document->reading()->fixes.size() >= size_t(drive.durationSeconds * 5) - 10; },
-                    10000))
+                    [&] { return document->reading()->fixes.size() >= size_t(drive.durationSeconds * 5) - 10; }, 10000))
                 return -1;
             return d;
         }
@@ -323,6 +322,18 @@ QString readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// A real movie of another camera (no telemetry of this kind), when its folder is beside
+// the project or named by TVX_OTHER_CAMERAS_DIR; empty otherwise.
+QString otherCameraMovie()
+{
+    const QString folder =
+        qEnvironmentVariableIsEmpty("TVX_OTHER_CAMERAS_DIR")
+            ? QDir(QStringLiteral(TVX_SOURCE_DIR_PATH)).filePath(QStringLiteral("../shared/samples/other-cameras"))
+            : qEnvironmentVariable("TVX_OTHER_CAMERAS_DIR");
+    const QString movie = QDir(folder).filePath(QStringLiteral("action-camera.mp4"));
+    return QFileInfo::exists(movie) ? movie : QString();
+}
+
 ClipExportResult waitForClip(Window& w)
 {
     QSignalSpy finished(&w.exports(), &DocumentExports::clipExportFinished);
@@ -443,12 +454,17 @@ private slots:
                  qPrintable(refused));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/route.gpx")));
 
-        for (const char* name : {"no-telemetry.MOV", "no-fix.MOV"}) {
-            w.open(fixturePath(QString::fromLatin1(name)), 5.0, 2.0);
+        // Fixtures without positions, and a real movie of another camera where one is at hand.
+        QStringList without = {fixturePath(QStringLiteral("no-telemetry.MOV")),
+                               fixturePath(QStringLiteral("no-fix.MOV"))};
+        if (const QString other = otherCameraMovie(); !other.isEmpty())
+            without << other;
+        for (const QString& path : std::as_const(without)) {
+            w.open(path, 5.0, 2.0);
             for (const char* item : {"Route…", "Subtitles…"}) {
                 QVERIFY(w.clickExportItem(QString::fromUtf8(item)));
                 QCOMPARE(w.warning(), QStringLiteral("Nothing to export: %1 has no positions in its telemetry.")
-                                          .arg(QString::fromLatin1(name)));
+                                          .arg(QFileInfo(path).fileName()));
                 for (QFileDialog* dialog : w.window()->findChildren<QFileDialog*>())
                     QVERIFY(!dialog->isVisible());
             }
@@ -686,29 +702,6 @@ private slots:
         QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/clip.mp4")));
     }
 
-    // A real movie of another camera has no telemetry: its route and subtitles are
-    // nothing to export, and no save dialog opens for them.
-    void anotherCamerasMovieHasNothingToExport()
-    {
-        const QString folder = qEnvironmentVariableIsEmpty("TVX_OTHER_CAMERAS_DIR")
-                                   ? QDir(QStringLiteral(TVX_SOURCE_DIR_PATH))
-                                         .filePath(QStringLiteral("../shared/samples/other-cameras"))
-                                   : qEnvironmentVariable("TVX_OTHER_CAMERAS_DIR");
-        const QString sample = QDir(folder).filePath(QStringLiteral("action-camera.mp4"));
-        if (!QFileInfo::exists(sample))
-            QSKIP("the other cameras' movies are not beside the project (TVX_OTHER_CAMERAS_DIR names their folder)");
-        Window w;
-        QVERIFY(w.show());
-        w.open(sample, 5.0, 2.0);
-        for (const char* item : {"Route…", "Subtitles…"}) {
-            QVERIFY(w.clickExportItem(QString::fromUtf8(item)));
-            QCOMPARE(w.warning(),
-                     QStringLiteral("Nothing to export: action-camera.mp4 has no positions in its telemetry."));
-            for (QFileDialog* dialog : w.window()->findChildren<QFileDialog*>())
-                QVERIFY(!dialog->isVisible());
-        }
-    }
-
     // A drive played as one: I and O on its timeline across a clip boundary, Clip… tells
     // the clips it joins and writes one file of the whole stretch, copied, with the
     // subtitle track running on across the boundary; burnt in as well.
@@ -730,10 +723,10 @@ private slots:
         auto* across = dialog->findChild<QLabel*>(QStringLiteral("clipPartsLabel"));
         QVERIFY(across && across->isVisible());
         const tvx::drives::Drive& drive = *w.document->playedDrive();
-        QCOMPARE(across->text(), QStringLiteral("Across 2 clips of the drive, %1–%2, from 20260517_081000.MOV to "
-                                                "20260517_081020.MOV, joined into one file.")
-                                     .arg(tvx::document::driveClockText(drive, 15.0),
-                                          tvx::document::driveClockText(drive, 25.0)));
+        QCOMPARE(across->text(),
+                 QStringLiteral("Across 2 clips of the drive, %1–%2, from 20260517_081000.MOV to "
+                                "20260517_081020.MOV, joined into one file.")
+                     .arg(tvx::document::driveClockText(drive, 15.0), tvx::document::driveClockText(drive, 25.0)));
         auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("clipPathEdit"));
         QCOMPARE(QFileInfo(path->text()).fileName(), QStringLiteral("20260517_081000_clip_1.mp4"));
         const QString copied = dir.filePath(QStringLiteral("highway.mp4"));
@@ -858,8 +851,7 @@ private slots:
                            w.document->reading()->fixes, tvx::tools::SubtitleFormat::Srt, tvx::tools::SpeedUnit::Kmh)));
         // Past the first clip's 20 s, on the drive's timeline.
         QVERIFY(cues.contains(QStringLiteral("\n00:00:30,000 --> 00:00:30,200\n")));
-        QCOMPARE(filesIn(dir.path()),
-                 (QStringList{"highway.csv", "highway.geojson", "highway.gpx", "highway.srt"}));
+        QCOMPARE(filesIn(dir.path()), (QStringList{"highway.csv", "highway.geojson", "highway.gpx", "highway.srt"}));
     }
 };
 
