@@ -380,6 +380,8 @@ void DocumentController::buildMenus(MyDocument& document)
     playback->addAction(QStringLiteral("Forward 5 Seconds\tRight"), doc, [doc] { doc->stepSeconds(5.0); });
     playback->addAction(QStringLiteral("Previous Movie\tPgUp"), doc, [doc] { doc->previousPlayList(); });
     playback->addAction(QStringLiteral("Next Movie\tPgDown"), doc, [doc] { doc->nextPlayList(); });
+    playback->addAction(QStringLiteral("Next Event\tE"), doc, &MyDocument::nextEvent);
+    playback->addAction(QStringLiteral("Previous Event\tShift+E"), doc, &MyDocument::previousEvent);
     playback->addAction(QStringLiteral("Volume Up\tCtrl+Up"), doc, [doc] { doc->stepVolume(0.1f); });
     playback->addAction(QStringLiteral("Volume Down\tCtrl+Down"), doc, [doc] { doc->stepVolume(-0.1f); });
     playback->addSeparator();

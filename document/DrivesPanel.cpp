@@ -18,6 +18,7 @@ namespace tvx::document {
 namespace {
 constexpr int kDriveRole = Qt::UserRole + 1;
 constexpr int kClipRole = Qt::UserRole + 2;
+constexpr int kStartRole = Qt::UserRole + 3;
 } // namespace
 
 DrivesPanel::DrivesPanel(QWidget* parent) : QWidget(parent)
@@ -60,21 +61,23 @@ DrivesPanel::DrivesPanel(QWidget* parent) : QWidget(parent)
     connect(mTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { itemChosen(item); });
 }
 
-void DrivesPanel::setDrives(const std::vector<drives::Drive>& driveList, const QStringList& clipNames)
+void DrivesPanel::setDrives(const std::vector<drives::Drive>& driveList, const QStringList& clipNames,
+                            const playback::Units& units)
 {
     mFilling = true;
-    // Drives that were open stay open when the same drives come back.
-    QSet<QString> expanded;
+    // Drives that were open stay open when the same drives come back, in other units too.
+    QSet<qint64> expanded;
     for (int i = 0; i < mTree->topLevelItemCount(); ++i)
         if (mTree->topLevelItem(i)->isExpanded())
-            expanded.insert(mTree->topLevelItem(i)->text(0));
+            expanded.insert(mTree->topLevelItem(i)->data(0, kStartRole).toLongLong());
     mTree->clear();
     for (size_t d = 0; d < driveList.size(); ++d) {
         const drives::Drive& drive = driveList[d];
-        auto* item = new QTreeWidgetItem(mTree, QStringList{driveRowText(drive)});
+        auto* item = new QTreeWidgetItem(mTree, QStringList{driveRowText(drive, units)});
         item->setToolTip(0, item->text(0));
         item->setData(0, kDriveRole, int(d));
         item->setData(0, kClipRole, -1);
+        item->setData(0, kStartRole, drive.startMs);
         for (size_t c = 0; c < drive.clips.size(); ++c) {
             const drives::DriveClip& clip = drive.clips[c];
             const QString name = clip.clip < clipNames.size() ? clipNames.at(clip.clip) : QString();
@@ -88,7 +91,7 @@ void DrivesPanel::setDrives(const std::vector<drives::Drive>& driveList, const Q
             child->setData(0, kDriveRole, int(d));
             child->setData(0, kClipRole, int(c));
         }
-        item->setExpanded(expanded.contains(item->text(0)));
+        item->setExpanded(expanded.contains(drive.startMs));
     }
     mFilling = false;
 }

@@ -4,6 +4,7 @@
 // (files done of total, time left, Cancel). The document fills it and acts on choices.
 
 #include "drives/DriveGrouping.h"
+#include "playback/Units.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -24,7 +25,8 @@ public:
     explicit DrivesPanel(QWidget* parent = nullptr);
 
     // clipNames[i] names summary i (its file name), as the drives' clip indexes count.
-    void setDrives(const std::vector<drives::Drive>& drives, const QStringList& clipNames);
+    void setDrives(const std::vector<drives::Drive>& drives, const QStringList& clipNames,
+                   const playback::Units& units = {});
     // Marks the drive being played (-1: none) without choosing it again.
     void markDrive(int drive);
 

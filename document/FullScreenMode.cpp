@@ -1,5 +1,6 @@
 #include "document/FullScreenMode.h"
 
+#include "document/EventsPanel.h"
 #include "document/MyDocument.h"
 #include "views/FullScreenWindow.h"
 #include "views/MovieView.h"
@@ -56,6 +57,8 @@ void FullScreenMode::build()
     shortcut(QKeySequence(Qt::Key_Left), [this] { mDocument.stepSeconds(-5.0); });
     shortcut(QKeySequence(Qt::Key_Right), [this] { mDocument.stepSeconds(5.0); });
     shortcut(QKeySequence(Qt::Key_F11), [this] { leave(); });
+    shortcut(QKeySequence(kNextEventKey), [this] { mDocument.nextEvent(); });
+    shortcut(QKeySequence(kPreviousEventKey), [this] { mDocument.previousEvent(); });
 
     QWidget* panel = mOverlay.window();
     // Over the picture and with it: a tool window of the full-screen one, kept on top.

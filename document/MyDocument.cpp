@@ -187,6 +187,7 @@ void MyDocument::awakeFromNib()
     setPicture(mUi->imgRightArrow, "car_right.png");
     setPicture(mUi->imgAcceleratingArrow, "car_up_2.png");
     setPicture(mUi->imgDecceleratingArrow, "car_down_2.png");
+    setUpEvents();
     mLayout->restore();
 }
 
@@ -1463,8 +1464,17 @@ void MyDocument::applySettings(const settings::PlayerSettings& next)
         next.tiles.urlTemplate != mSettings.tiles.urlTemplate || next.tiles.attribution != mSettings.tiles.attribution
         || next.tiles.maxZoom != mSettings.tiles.maxZoom || next.tiles.datum != mSettings.tiles.datum;
     const bool gapChanged = next.driveGapSeconds != mSettings.driveGapSeconds;
+    const bool thresholdsChanged =
+        next.thresholds.brakingG != mSettings.thresholds.brakingG
+        || next.thresholds.accelerationG != mSettings.thresholds.accelerationG
+        || next.thresholds.turnG != mSettings.thresholds.turnG || next.thresholds.impactG != mSettings.thresholds.impactG;
     mSettings = next;
     showUnits();
+    showDriveTexts();
+    if (thresholdsChanged)
+        findDrivingEvents();
+    else
+        showEventRows();
     if (gapChanged && !mSummaries.empty()) {
         // The clips are known already: only how they group into drives changes.
         drives::CardScanResult known;

@@ -13,6 +13,7 @@
 #include "drives/CardScan.h"
 #include "drives/CardScanner.h"
 #include "drives/DriveGrouping.h"
+#include "events/DrivingEvents.h"
 #include "export/FrameMetadata.h"
 #include "playback/DisplayState.h"
 #include "playback/Movie.h"
@@ -66,6 +67,7 @@ class DocumentExports;
 class DocumentWindow;
 class DrivesPanel;
 class DriveTimeDisplay;
+class EventsPanel;
 class FullScreenMode;
 class PlaylistModel;
 class WindowLayout;
@@ -219,6 +221,17 @@ public:
     // The files a folder scan could not read, with their reasons (the last scan's).
     const std::vector<drives::ScanProblem>& unreadableFiles() const { return mUnreadable; }
 
+    // --- driving events of the reading shown (a clip's, or a whole drive's on its one
+    // timeline), found again with each reading and each change of the thresholds.
+    const std::vector<events::DrivingEvent>& drivingEvents() const { return mDrivingEvents; }
+    EventsPanel* eventsPanel() const { return mEventsPanel; }
+    // Moves the movie (or the drive) to event index; false when there is no such event
+    // or no movie.
+    bool seekToEvent(int index);
+    // The next and previous event from where the movie is.
+    void nextEvent();
+    void previousEvent();
+
     // --- preferences: units, tiles and their datum, the drive gap, event thresholds
     const settings::PlayerSettings& playerSettings() const { return mSettings; }
     // Takes settings (already checked) at once: the displays in the new units, the map
@@ -278,6 +291,8 @@ signals:
     void telemetryApplied();
     // The drives were derived again (after a playlist change).
     void drivesChanged();
+    // The driving events were found again (a new reading, new thresholds).
+    void drivingEventsChanged();
     // A folder scan ended and its movies joined the playlist.
     void folderScanFinished();
     // A window close the user asked for; the owner decides (save questions, quitting).
@@ -336,6 +351,12 @@ private:
     void showDriveClock(double seconds);
     bool driveMovieDidEnd();
     void driveReadingLoaded(const telemetry::ReadingPtr& reading);
+    // Drive rows and summary again, in the units of the settings.
+    void showDriveTexts();
+    void setUpEvents();
+    void findDrivingEvents();
+    void showEventRows();
+    QString timeOfDayAt(double movieSeconds) const;
 
     MovieFactory mMovieFactory;
     DriveMovieFactory mDriveMovieFactory;
@@ -404,6 +425,9 @@ private:
     int mPlayingDrive = -1;
     std::optional<drives::Drive> mDrive; // the drive playing, as it was chosen
     std::vector<QString> mDrivePaths;    // its clips
+
+    EventsPanel* mEventsPanel = nullptr;
+    std::vector<events::DrivingEvent> mDrivingEvents;
 };
 
 } // namespace tvx::document

@@ -70,6 +70,14 @@ drives::CardScanOptions scanOptions()
     return options;
 }
 
+QStringList fileNames(const std::vector<drives::ClipSummary>& clips)
+{
+    QStringList names;
+    for (const drives::ClipSummary& clip : clips)
+        names.append(QFileInfo(clip.path).fileName());
+    return names;
+}
+
 QString localPathOf(const PlaylistItem& item)
 {
     const QUrl url = item.URL();
@@ -199,10 +207,7 @@ void MyDocument::playlistScanFinished(const drives::CardScanResult& result)
         if (inPlaylist.contains(clip.path))
             mSummaries.push_back(clip);
     mGrouping = drives::groupIntoDrives(mSummaries, mSettings.driveGapSeconds);
-    QStringList names;
-    for (const drives::ClipSummary& clip : mSummaries)
-        names.append(QFileInfo(clip.path).fileName());
-    mDrivesPanel->setDrives(mGrouping.drives, names);
+    mDrivesPanel->setDrives(mGrouping.drives, fileNames(mSummaries), mSettings.units);
     // The drive playing keeps playing; its row is found again among the new ones.
     mPlayingDrive = -1;
     if (mDrive && !mDrivePaths.empty())
@@ -328,7 +333,7 @@ void MyDocument::playDrive(int index)
                                       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     mUi->fileDuration->setText(QString::fromStdString(playback::durationText(drive.durationSeconds)));
     mUi->fileSize->setText(QStringLiteral("%1 bytes in %2 clips").arg(bytes).arg(paths.size()));
-    mDriveSummary->setText(driveSummaryText(drive));
+    mDriveSummary->setText(driveSummaryText(drive, mSettings.units));
     mDriveSummary->show();
     resetDisplayInfo();
     mMap->cancelPendingRoute();
@@ -444,6 +449,17 @@ bool MyDocument::driveMovieDidEnd()
     mUi->playButton->setChecked(false);
     setSelectedMovieIsPlaying(false);
     return true;
+}
+
+void MyDocument::showDriveTexts()
+{
+    // The rows of the drives and the summary of the one playing, in the units now set.
+    if (mDrivesPanel && !mGrouping.drives.empty()) {
+        mDrivesPanel->setDrives(mGrouping.drives, fileNames(mSummaries), mSettings.units);
+        mDrivesPanel->markDrive(mPlayingDrive);
+    }
+    if (mDrive && mDriveSummary)
+        mDriveSummary->setText(driveSummaryText(*mDrive, mSettings.units));
 }
 
 } // namespace tvx::document

@@ -121,6 +121,25 @@ void WindowLayout::buildSplitters()
     right->setStretchFactor(1, 0);
 }
 
+void WindowLayout::addEventsPanel(QWidget* events)
+{
+    QSplitter* centre = splitter(QStringLiteral("centreSplitter"));
+    const int at = centre ? centre->indexOf(mUi.gsDataBox) : -1;
+    if (at < 0)
+        return;
+    auto* beside = makeSplitter(QStringLiteral("eventsSplitter"), Qt::Horizontal, nullptr);
+    beside->addWidget(mUi.gsDataBox);
+    beside->addWidget(events);
+    // The plot takes up a change of width; the list keeps its own.
+    beside->setStretchFactor(0, 1);
+    beside->setStretchFactor(1, 0);
+    beside->setCollapsible(0, true);
+    beside->setCollapsible(1, true);
+    centre->insertWidget(at, beside);
+    centre->setStretchFactor(at, 0);
+    mPanels.append({QStringLiteral("events"), QStringLiteral("&Events"), events, nullptr});
+}
+
 void WindowLayout::layMovieSliderOverTrack()
 {
     // The position slider draws nothing: it takes the mouse and keys over a drawn bar that
@@ -212,8 +231,17 @@ void WindowLayout::setPanelVisible(const QString& name, bool visible)
         if (panel.widget == mUi.fileInfoBox && mUi.infoButton->isChecked() != visible)
             mUi.infoButton->setChecked(visible);
     }
-    // A column whose panels are all hidden gives its room to the picture.
+    // A column whose panels are all hidden gives its room to the picture, and so does
+    // a splitter inside another whose panels are all hidden.
     mUi.rightColumn->setVisible(!mUi.mapView->isHidden() || !mUi.compassBox->isHidden());
+    for (QSplitter* inner : splitters()) {
+        if (!qobject_cast<QSplitter*>(inner->parentWidget()))
+            continue;
+        bool shown = false;
+        for (int i = 0; i < inner->count(); ++i)
+            shown = shown || !inner->widget(i)->isHidden();
+        inner->setVisible(shown);
+    }
     // Before the window is laid out no splitter has sizes to speak of.
     if (visible && mWindow.isVisible())
         for (const Panel& panel : mPanels)
@@ -262,6 +290,12 @@ void WindowLayout::fitToScreen()
     const int right = std::clamp(width * 3 / 10, 300, 440);
     if (QSplitter* main = splitter(QStringLiteral("mainSplitter")))
         main->setSizes({left, std::max(1, width - left - right), right});
+    // The events list beside the plot: wide enough for its rows, the plot keeps the most.
+    if (QSplitter* beside = splitter(QStringLiteral("eventsSplitter")); beside && beside->count() == 2) {
+        const int centre = std::max(1, width - left - right);
+        const int events = std::clamp(beside->widget(1)->sizeHint().width(), centre / 3, centre / 2);
+        beside->setSizes({std::max(1, centre - events), events});
+    }
 }
 
 void WindowLayout::restore()

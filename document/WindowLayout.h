@@ -42,9 +42,14 @@ public:
     };
     const QList<Panel>& panels() const { return mPanels; }
     // The splitters, outermost first: "mainSplitter" (playlist | picture | map column),
-    // "leftSplitter", "centreSplitter" (picture | G-sensor), "rightSplitter" (map | instruments).
+    // "leftSplitter", "centreSplitter" (picture | G-sensor), "rightSplitter" (map | instruments),
+    // and once the events list is there "eventsSplitter" (G-sensor | events).
     QList<QSplitter*> splitters() const;
     QSplitter* splitter(const QString& name) const;
+
+    // Puts the events list beside the G-sensor panel, as the panel "events" (before
+    // restore, so that its place and visibility are remembered with the others).
+    void addEventsPanel(QWidget* events);
 
     // Adds the panel toggles to menu (the document's View menu).
     void addPanelActions(QMenu& menu);

@@ -2,12 +2,18 @@
 
 #include "views/AxisCrossings.h"
 #include "views/ChartStyle.h"
+#include "views/EventMarks.h"
 
 #include <qcustomplot.h>
+
+#include <cmath>
 
 namespace tvx::views {
 
 namespace {
+
+const QString kCrossingsLayer = QStringLiteral("crossings");
+const QString kEventsLayer = QStringLiteral("events");
 
 struct PlotLine {
     const QString& identifier;
@@ -30,11 +36,56 @@ GSensorPlot::~GSensorPlot()
 
 void GSensorPlot::setHostView(QCustomPlot* hostView)
 {
+    for (const QMetaObject::Connection& c : std::as_const(mMouse))
+        disconnect(c);
+    mMouse.clear();
     if (mOwnsHostView && mHostView && !mHostView->parent())
         delete mHostView.data();
     mOwnsHostView = hostView == nullptr;
     mHostView = hostView ? hostView : new QCustomPlot();
     mAxes = nullptr;
+    mMarks = nullptr;
+    mChoosing = false;
+
+    QCustomPlot* plot = mHostView;
+    plot->setCursor(Qt::PointingHandCursor);
+    plot->setToolTip(QStringLiteral("Click or drag to move the movie to that second.\n"
+                                    "Marks: ▼ harsh braking, ▲ harsh acceleration, ◆ sharp turn, ✱ impact"));
+    mMouse.append(connect(plot, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
+        if (event->button() != Qt::LeftButton)
+            return;
+        mChoosing = true;
+        chooseAt(event->position().x(), true);
+    }));
+    mMouse.append(connect(plot, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
+        if (mChoosing && (event->buttons() & Qt::LeftButton))
+            chooseAt(event->position().x(), false);
+    }));
+    mMouse.append(connect(plot, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
+        if (!mChoosing || event->button() != Qt::LeftButton)
+            return;
+        chooseAt(event->position().x(), false);
+        mChoosing = false;
+    }));
+}
+
+void GSensorPlot::ensureLayers()
+{
+    QCustomPlot* plot = mHostView;
+    // The crossings, the time cursor among them, on a layer of their own above the
+    // graphs: moving the cursor redraws that layer only, never the graphs. The events'
+    // marks lie between the two, so the cursor passes over them.
+    if (!plot->layer(kCrossingsLayer))
+        plot->addLayer(kCrossingsLayer, plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    plot->layer(kCrossingsLayer)->setMode(QCPLayer::lmBuffered);
+    if (!plot->layer(kEventsLayer))
+        plot->addLayer(kEventsLayer, plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    plot->layer(kEventsLayer)->setMode(QCPLayer::lmBuffered);
+    if (!mMarks) {
+        mMarks = new EventMarks(plot);
+        mMarks->setLayer(kEventsLayer);
+        mMarks->setEvents(mEvents);
+    }
 }
 
 void GSensorPlot::drawScatterPlot(int count, int currentTime)
@@ -73,13 +124,9 @@ void GSensorPlot::drawScatterPlot(int count, int currentTime)
     plot->yAxis->grid()->setPen(gridStyle);
     plot->yAxis->grid()->setZeroLinePen(Qt::NoPen);
 
-    // The crossings, the time cursor among them, on a layer of their own above the
-    // graphs: moving the cursor redraws that layer only, never the graphs.
-    if (!plot->layer(QStringLiteral("crossings")))
-        plot->addLayer(QStringLiteral("crossings"), plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
-    plot->layer(QStringLiteral("crossings"))->setMode(QCPLayer::lmBuffered);
+    ensureLayers();
     mAxes = new AxisCrossings(plot);
-    mAxes->setLayer(QStringLiteral("crossings"));
+    mAxes->setLayer(kCrossingsLayer);
     mAxes->xAxisPen = axisStyle;
     mAxes->yAxisPen = axisStyle;
     mAxes->yTickPen = axisStyle;
@@ -115,6 +162,15 @@ void GSensorPlot::drawScatterPlot(int count, int currentTime)
 
 void GSensorPlot::updateScatterYAxis(int second)
 {
+    // While the pointer holds the cursor, the movie's time follows the pointer, not the
+    // other way round.
+    if (mChoosing)
+        return;
+    moveCursor(second);
+}
+
+void GSensorPlot::moveCursor(int second)
+{
     if (!mAxes || !mHostView)
         return;
     // The tick asks several times a second; the cursor moves once a second.
@@ -125,6 +181,47 @@ void GSensorPlot::updateScatterYAxis(int second)
         layer->replot();
     else
         mHostView->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void GSensorPlot::setEventMarks(const std::vector<events::DrivingEvent>& found)
+{
+    mEvents = found;
+    if (!mHostView)
+        return;
+    ensureLayers();
+    mMarks->setEvents(mEvents);
+    mMarks->layer()->replot();
+    // A layer drawn again shows only once the plot paints its buffers.
+    mHostView->update();
+}
+
+const std::vector<events::DrivingEvent>& GSensorPlot::eventMarks() const
+{
+    return mEvents;
+}
+
+QPointF GSensorPlot::eventMarkCentre(const events::DrivingEvent& event) const
+{
+    return mMarks ? mMarks->markCentre(event) : QPointF();
+}
+
+int GSensorPlot::secondAtPixel(double x) const
+{
+    if (!mHostView)
+        return 0;
+    const QCPRange range = mHostView->xAxis->range();
+    const double at = std::clamp(mHostView->xAxis->pixelToCoord(x), range.lower, range.upper);
+    return int(std::lround(at));
+}
+
+void GSensorPlot::chooseAt(double x, bool always)
+{
+    const int second = secondAtPixel(x);
+    if (!always && second == mChosen)
+        return;
+    mChosen = second;
+    moveCursor(second);
+    emit secondChosen(second);
 }
 
 double GSensorPlot::timeCursor() const
