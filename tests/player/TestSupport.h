@@ -6,6 +6,9 @@
 #include "views/ApplicationAttributes.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -30,4 +33,28 @@
 inline QString fixturePath(const QString& name)
 {
     return qEnvironmentVariable("TVX_BUILD_DIR") + QStringLiteral("/fixtures/") + name;
+}
+
+// Opens the menu title of the window's menu bar with the mouse and clicks its item (the
+// text before any tab, without its mnemonic); false when either is not there.
+inline bool chooseMenuItem(QMainWindow* window, const QString& title, const QString& item)
+{
+    QMenuBar* bar = window->menuBar();
+    QAction* menuAction = nullptr;
+    for (QAction* action : bar->actions())
+        if (action->text().remove(QLatin1Char('&')) == title)
+            menuAction = action;
+    if (!menuAction)
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
+    QMenu* menu = menuAction->menu();
+    if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 2000))
+        return false;
+    for (QAction* action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) == item) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return true;
+        }
+    menu->hide();
+    return false;
 }

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "document/DocumentController.h"
+#include "document/EventsPanel.h"
 #include "document/FullScreenMode.h"
 #include "document/MyDocument.h"
 #include "document/WindowLayout.h"
@@ -89,29 +90,6 @@ void dragHandle(QSplitter* splitter, int index, QPoint by)
     QTest::mouseRelease(handle, Qt::LeftButton, {}, from + by);
 }
 
-// Opens the menu named title on the window's menu bar with the mouse and clicks its item.
-bool clickMenuItem(QMainWindow* window, const QString& title, const QString& item)
-{
-    QMenuBar* bar = window->menuBar();
-    QAction* menuAction = nullptr;
-    for (QAction* action : bar->actions())
-        if (action->text().remove(QLatin1Char('&')) == title)
-            menuAction = action;
-    if (!menuAction)
-        return false;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
-    QMenu* menu = menuAction->menu();
-    if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 2000))
-        return false;
-    for (QAction* action : menu->actions())
-        if (action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) == item) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return true;
-        }
-    menu->hide();
-    return false;
-}
-
 } // namespace
 
 class WindowLayoutTest : public QObject {
@@ -149,7 +127,7 @@ void WindowLayoutTest::fitsSmallAndLargeScreens()
     // Every panel and control is on the window, none lies on another, and each has room.
     Ui::MyDocument& ui = *document->ui();
     const QList<QWidget*> parts = {ui.fileListBox, ui.fileInfoBox, ui.calendar,  ui.loadMovieBox,
-                                   ui.gsDataBox,   ui.mapView,     ui.compassBox};
+                                   ui.gsDataBox,   ui.mapView,     ui.compassBox, document->eventsPanel()};
     for (int i = 0; i < parts.size(); ++i) {
         QVERIFY2(parts[i]->isVisible(), qPrintable(parts[i]->objectName()));
         QVERIFY2(window->rect().contains(inWindow(parts[i])), qPrintable(parts[i]->objectName()));
@@ -207,16 +185,16 @@ void WindowLayoutTest::splittersAndViewMenuAreRememberedForTheNextWindow()
     dragHandle(centre, 1, QPoint(0, 400));
     QTRY_COMPARE(centre->sizes().at(1), 0);
     // ... and the map hidden from the View menu; the instruments then fill the column.
-    QVERIFY(clickMenuItem(window, QStringLiteral("View"), QStringLiteral("Map")));
+    QVERIFY(chooseMenuItem(window, QStringLiteral("View"), QStringLiteral("Map")));
     QTRY_VERIFY(!first->ui()->mapView->isVisible());
     QVERIFY(first->ui()->compassBox->isVisible());
     QVERIFY(!layout->isPanelVisible(QStringLiteral("map")));
     // Hiding both panels of the map column gives its room to the picture.
     const int pictureBefore = first->ui()->movieView->width();
-    QVERIFY(clickMenuItem(window, QStringLiteral("View"), QStringLiteral("Instruments")));
+    QVERIFY(chooseMenuItem(window, QStringLiteral("View"), QStringLiteral("Instruments")));
     QTRY_VERIFY(!first->ui()->rightColumn->isVisible());
     QTRY_VERIFY(first->ui()->movieView->width() > pictureBefore);
-    QVERIFY(clickMenuItem(window, QStringLiteral("View"), QStringLiteral("Instruments")));
+    QVERIFY(chooseMenuItem(window, QStringLiteral("View"), QStringLiteral("Instruments")));
     QTRY_VERIFY(first->ui()->compassBox->isVisible());
     QVERIFY2(first->ui()->compassBox->width() >= first->ui()->compassBox->minimumSizeHint().width(),
              qPrintable(QString::number(first->ui()->compassBox->width())));
@@ -224,7 +202,7 @@ void WindowLayoutTest::splittersAndViewMenuAreRememberedForTheNextWindow()
     QTest::mouseClick(first->ui()->infoButton, Qt::LeftButton);
     QVERIFY(!first->ui()->fileInfoBox->isVisible());
     QVERIFY(!layout->isPanelVisible(QStringLiteral("fileInfo")));
-    QVERIFY(clickMenuItem(window, QStringLiteral("View"), QStringLiteral("File Information")));
+    QVERIFY(chooseMenuItem(window, QStringLiteral("View"), QStringLiteral("File Information")));
     QTRY_VERIFY(first->ui()->fileInfoBox->isVisible());
     QVERIFY(first->ui()->infoButton->isChecked());
 
@@ -348,7 +326,7 @@ void WindowLayoutTest::fullScreenShowsThePictureWithItsOverlay()
     QVERIFY(document->selectedMovieIsPlaying());
     QTRY_VERIFY_WITH_TIMEOUT(ui.movieView->framesDrawn() > 2, 10000);
 
-    QVERIFY(clickMenuItem(window, QStringLiteral("Playback"), QStringLiteral("Full Screen")));
+    QVERIFY(chooseMenuItem(window, QStringLiteral("Playback"), QStringLiteral("Full Screen")));
     tvx::document::FullScreenMode* mode = document->fullScreenMode();
     QTRY_VERIFY(mode->isActive());
     tvx::views::FullScreenWindow* screen = mode->window();

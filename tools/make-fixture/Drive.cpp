@@ -31,7 +31,8 @@ const std::vector<Leg> kParkedLegs = {{60, 0, 0}};
 
 // At 50 km/h from the start, an emergency stop at about 0.6 g (past the 0.35 g that
 // fleet telematics call harsh) from 5 s on, standing from about 7.3 s, a knock from
-// behind at 9 s, off again from 12 s.
+// behind at 9 s, off again from 12 s; from 24 s the same again, so the clips of a
+// longer drive (driveOffsetSeconds) go on from each other.
 const std::vector<Leg> kIncidentLegs = {{5, 50, 0}, {4, 0, 0, 6.0}, {3, 0, 0}, {12, 30, 0}};
 constexpr double kKnockSeconds = 9.0;
 constexpr double kKnockG = 1.6;
@@ -89,7 +90,14 @@ std::vector<DriveState> simulateDrive(DriveKind kind, Region region, int count)
     double legTime = 0.0;
     for (int n = 0; n < count; ++n) {
         s.time = double(n) / kSamplesPerSecond;
-        s.knockG = kind == DriveKind::Incident && std::abs(s.time - kKnockSeconds) < 0.5 / kSamplesPerSecond ? kKnockG : 0.0;
+        s.knockG = 0.0;
+        if (kind == DriveKind::Incident) {
+            double cycle = 0.0;
+            for (const Leg& l : legs)
+                cycle += l.seconds;
+            if (std::abs(std::fmod(s.time, cycle) - kKnockSeconds) < 0.5 / kSamplesPerSecond)
+                s.knockG = kKnockG;
+        }
         states.push_back(s);
         double acceleration = 0.0;
         double yaw = 0.0;
