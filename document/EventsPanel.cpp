@@ -38,6 +38,9 @@ EventsPanel::EventsPanel(QWidget* parent) : QGroupBox(QStringLiteral("Events"), 
     mList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     mList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     mList->setIconSize(QSize(14, 14));
+    // Narrow, the kind gives way to the numbers: its mark stays, its name is in the tip.
+    mList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mList->header()->setMinimumSectionSize(24);
     mList->setAccessibleName(QStringLiteral("Driving events"));
     mList->setToolTip(QStringLiteral("Driving events: click one, or press Enter on it, to move the movie there"));
     mList->setStyleSheet(QStringLiteral("QTreeWidget { background: #1e1f22; border: none; border-radius: 4px; }"
@@ -64,7 +67,7 @@ QSize EventsPanel::sizeHint() const
 {
     // Room for a row such as "08:00:37  Harsh acceleration  0.61 g  100 km/h".
     const QFontMetrics metrics(mList->font());
-    const int width = metrics.horizontalAdvance(QStringLiteral("00:00:00  Harsh acceleration  0.00 g  000 km/h")) + 80;
+    const int width = metrics.horizontalAdvance(QStringLiteral("00:00:00 Harsh acceleration 0.00 g 000 km/h")) + 60;
     return {width, QGroupBox::sizeHint().height()};
 }
 

@@ -130,9 +130,9 @@ void WindowLayout::addEventsPanel(QWidget* events)
     auto* beside = makeSplitter(QStringLiteral("eventsSplitter"), Qt::Horizontal, nullptr);
     beside->addWidget(mUi.gsDataBox);
     beside->addWidget(events);
-    // The plot takes up a change of width; the list keeps its own.
-    beside->setStretchFactor(0, 1);
-    beside->setStretchFactor(1, 0);
+    // Both take up a change of width, the plot the most.
+    beside->setStretchFactor(0, 3);
+    beside->setStretchFactor(1, 1);
     beside->setCollapsible(0, true);
     beside->setCollapsible(1, true);
     centre->insertWidget(at, beside);
@@ -293,7 +293,7 @@ void WindowLayout::fitToScreen()
     // The events list beside the plot: wide enough for its rows, the plot keeps the most.
     if (QSplitter* beside = splitter(QStringLiteral("eventsSplitter")); beside && beside->count() == 2) {
         const int centre = std::max(1, width - left - right);
-        const int events = std::clamp(beside->widget(1)->sizeHint().width(), centre / 3, centre / 2);
+        const int events = std::clamp(beside->widget(1)->sizeHint().width(), centre / 3, centre * 2 / 5);
         beside->setSizes({std::max(1, centre - events), events});
     }
 }

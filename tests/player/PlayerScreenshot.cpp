@@ -3,7 +3,8 @@
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/tests/player/player-screenshot docs/images/player.png
 // The window is 1280x800 or the screen, whichever is smaller: a screen of 1024x600 gives
 // docs/images/player-1024x600.png. A third argument "card" opens a card of three drives
-// as a folder and plays its first drive: docs/images/drives.png.
+// as a folder and plays its first drive: docs/images/drives.png; "incident" opens the
+// incident drive and moves to its impact, paused: docs/images/events.png.
 
 #include "document/DocumentController.h"
 #include "document/DrivesPanel.h"
@@ -50,15 +51,24 @@ int main(int argc, char** argv)
     // A third argument "empty" shows a new, empty document instead.
     const bool empty = argc > 3 && QByteArray(argv[3]) == "empty";
     const bool card = argc > 3 && QByteArray(argv[3]) == "card";
+    const bool incident = argc > 3 && QByteArray(argv[3]) == "incident";
+    if (incident)
+        for (const tvx::fixture::FixtureSpec& spec : tvx::fixture::fixtureSet())
+            if (spec.name == QLatin1String("incident.MOV")
+                && !tvx::fixture::writeMovie(dir.filePath(spec.name), spec.options, nullptr, &error)) {
+                std::fprintf(stderr, "incident: %s\n", qPrintable(error));
+                return 1;
+            }
     if (card
         && !tvx::fixture::writeCard(
             dir.filePath("card"), [](const tvx::fixture::WrittenMovie&) {}, &error)) {
         std::fprintf(stderr, "card: %s\n", qPrintable(error));
         return 1;
     }
-    const auto documents = empty  ? QList<tvx::document::MyDocument*>{controller.newDocument()}
-                           : card ? controller.openArguments({dir.filePath("card")})
-                                  : controller.openArguments({dir.filePath("demo.MOV"), dir.filePath("demo.AVI")});
+    const auto documents = empty      ? QList<tvx::document::MyDocument*>{controller.newDocument()}
+                           : card     ? controller.openArguments({dir.filePath("card")})
+                           : incident ? controller.openArguments({dir.filePath("incident.MOV")})
+                                      : controller.openArguments({dir.filePath("demo.MOV"), dir.filePath("demo.AVI")});
     if (card && !documents.isEmpty()) {
         tvx::document::MyDocument* document = documents.first();
         QObject::connect(document, &tvx::document::MyDocument::drivesChanged, document, [document] {
@@ -72,6 +82,13 @@ int main(int argc, char** argv)
     if (documents.isEmpty())
         return 1;
     tvx::document::MyDocument* document = documents.first();
+    if (incident)
+        QTimer::singleShot(std::max(1, seconds - 2) * 1000, document, [document] {
+            // As Playback > Play / Pause does.
+            document->setSelectedMovieIsPlaying(false);
+            document->play();
+            document->seekToEvent(1);
+        });
     document->movieWindow()->resize(QSize(1280, 800).boundedTo(document->movieWindow()->screen()->availableSize()));
     document->movieWindow()->move(0, 0);
     int status = 1;
