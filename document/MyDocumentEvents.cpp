@@ -76,8 +76,10 @@ void MyDocument::showEventRows()
     for (const events::DrivingEvent& event : mDrivingEvents)
         kinds.push_back(event.kind);
     const auto clock = [this](double seconds) { return timeOfDayAt(seconds); };
-    mEventsPanel->setRows(eventRows(mDrivingEvents, mReading->fixes, clock, mSettings.units), kinds,
-                          noEventsText(mReading->outcome == telemetry::ReadingOutcome::Telemetry));
+    // A drive's readings come in the background: until then there is nothing to tell yet.
+    const QString empty = isReadingDrive() ? QStringLiteral("Reading the drive's telemetry…")
+                                           : noEventsText(mReading->outcome == telemetry::ReadingOutcome::Telemetry);
+    mEventsPanel->setRows(eventRows(mDrivingEvents, mReading->fixes, clock, mSettings.units), kinds, empty);
 }
 
 bool MyDocument::seekToEvent(int index)

@@ -355,7 +355,8 @@ void EventsWindowTest::aDrivesEventsSpanTheDriveAndTheUnitsFollowThePreferences(
     const tvx::drives::Drive drive = document->drives().at(0);
     movie->load(drive.durationSeconds);
     QTreeWidget& list = *document->eventsPanel()->list();
-    QCOMPARE(list.topLevelItemCount(), 4);
+    // The drive's readings come in the background.
+    QTRY_COMPARE(list.topLevelItemCount(), 4);
     const std::vector<tvx::events::DrivingEvent> found = document->drivingEvents();
     QStringList kinds;
     for (int row = 0; row < list.topLevelItemCount(); ++row)
@@ -426,6 +427,7 @@ void EventsWindowTest::theCardsDriveSummaryTakesTheUnitsAtOnce()
     QTest::mouseClick(drives->viewport(), Qt::LeftButton, {},
                       drives->visualItemRect(drives->topLevelItem(0)).center());
     QTRY_COMPARE(document->playingDrive(), 0);
+    QTRY_VERIFY(!document->isReadingDrive());
     auto* summary = window->findChild<QLabel*>(QStringLiteral("driveSummary"));
     QVERIFY(summary->text().contains(QStringLiteral("Distance: 740 m")));
     QVERIFY(summary->text().contains(QStringLiteral("Top speed: 55 km/h")));
