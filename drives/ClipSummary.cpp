@@ -21,14 +21,28 @@ bool onGlobe(double lat, double lng)
 
 } // namespace
 
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
+// The great-circle step with the cosines of both latitudes given: along a route each
+// latitude's cosine serves two steps. The same operations in the same order as
+// distanceMeters, so the same metres to the last bit.
+double stepMeters(double lat1, double cosLat1, double lng1, double lat2, double cosLat2, double lng2)
+{
+    const double dLat = (lat2 - lat1) * kRadiansPerDegree;
+    const double dLng = (lng2 - lng1) * kRadiansPerDegree;
+    const double sinLat = std::sin(dLat / 2);
+    const double sinLng = std::sin(dLng / 2);
+    const double a = sinLat * sinLat + cosLat1 * cosLat2 * sinLng * sinLng;
+    return 2.0 * kEarthRadiusMeters * std::asin(std::min(1.0, std::sqrt(a)));
+}
+
+} // namespace
+
 double distanceMeters(double lat1, double lng1, double lat2, double lng2)
 {
-    constexpr double rad = std::numbers::pi / 180.0;
-    const double dLat = (lat2 - lat1) * rad;
-    const double dLng = (lng2 - lng1) * rad;
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2)
-                     + std::cos(lat1 * rad) * std::cos(lat2 * rad) * std::sin(dLng / 2) * std::sin(dLng / 2);
-    return 2.0 * kEarthRadiusMeters * std::asin(std::min(1.0, std::sqrt(a)));
+    return stepMeters(lat1, std::cos(lat1 * kRadiansPerDegree), lng1, lat2, std::cos(lat2 * kRadiansPerDegree), lng2);
 }
 
 ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& fixes, bool hasTelemetry,
@@ -44,6 +58,9 @@ ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& 
 
     const telemetry::GPS_NMEA_INFO* previous = nullptr;
     std::size_t previousIndex = 0;
+    double previousLat = 0.0;
+    double previousLng = 0.0;
+    double previousCos = 0.0;
     std::optional<std::size_t> firstTimed;
     std::optional<std::size_t> lastTimed;
     for (std::size_t i = 0; i < fixes.size(); ++i) {
@@ -72,9 +89,12 @@ ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& 
             }
             lastTimed = i;
         }
-        if (previous) {
-            const double step = distanceMeters(previous->latitude / 100.0, previous->longitude / 100.0, lat, lng);
-            // Fixes are 0.2 s apart; stand-ins repeat a point and add nothing.
+        // Fixes are 0.2 s apart; stand-ins repeat a point and add nothing (the step between
+        // one point and itself is exactly 0 m, so it is not worked out).
+        const bool samePoint = previous && lat == previousLat && lng == previousLng;
+        const double cosLat = samePoint ? previousCos : std::cos(lat * kRadiansPerDegree);
+        if (previous && !samePoint) {
+            const double step = stepMeters(previousLat, previousCos, previousLng, lat, cosLat, lng);
             const double seconds = double(i - previousIndex) / kFixesPerSecond;
             if (step * 3.6 <= kMaxPlausibleKmh * seconds) {
                 clip.distanceMeters += step;
@@ -82,6 +102,9 @@ ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& 
         }
         previous = &fix;
         previousIndex = i;
+        previousLat = lat;
+        previousLng = lng;
+        previousCos = cosLat;
     }
     if (firstTimed) {
         // Group k of five fixes stands for movie second k + 1 and carries that second's

@@ -44,6 +44,9 @@ ScanCache::ScanCache(const QString& path) : mConnection(nextConnectionName())
     // Another process may be scanning too; wait for its write rather than failing.
     query.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
     query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    // A cache: a commit lost to a power cut is read again next time, so a write need not
+    // wait for the disk. With the log the file itself stays whole either way.
+    query.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS clips ("
                                    " path BLOB PRIMARY KEY, size INTEGER NOT NULL, modified INTEGER NOT NULL,"
                                    " format INTEGER NOT NULL, state INTEGER NOT NULL, duration REAL NOT NULL,"
@@ -58,6 +61,7 @@ ScanCache::ScanCache(const QString& path) : mConnection(nextConnectionName())
 
 ScanCache::~ScanCache()
 {
+    mFind.reset(); // before its connection goes
     {
         QSqlDatabase db = QSqlDatabase::database(mConnection, false);
         if (db.isValid()) {
@@ -72,19 +76,28 @@ std::optional<ClipSummary> ScanCache::find(const FoundMovie& file) const
     if (!mOpen) {
         return std::nullopt;
     }
-    QSqlQuery query(QSqlDatabase::database(mConnection, false));
-    query.prepare(QStringLiteral("SELECT state, duration, fixes, valid_fixes, clock_start, last_fix, distance,"
-                                 " max_speed, moving FROM clips WHERE path = ? AND size = ? AND modified = ?"
-                                 " AND format = ?"));
+    if (!mFind) {
+        mFind = std::make_unique<QSqlQuery>(QSqlDatabase::database(mConnection, false));
+        mFind->setForwardOnly(true);
+        if (!mFind->prepare(QStringLiteral("SELECT state, duration, fixes, valid_fixes, clock_start, last_fix,"
+                                           " distance, max_speed, moving FROM clips WHERE path = ? AND size = ?"
+                                           " AND modified = ? AND format = ?"))) {
+            mFind.reset();
+            return std::nullopt;
+        }
+    }
+    QSqlQuery& query = *mFind;
     query.addBindValue(QFile::encodeName(file.path));
     query.addBindValue(file.size);
     query.addBindValue(file.modifiedMs);
     query.addBindValue(kSummaryFormat);
     if (!query.exec() || !query.next()) {
+        query.finish();
         return std::nullopt;
     }
     const int state = query.value(0).toInt();
     if (state < int(ClipState::Telemetry) || state > int(ClipState::NoTelemetry)) {
+        query.finish();
         return std::nullopt;
     }
     ClipSummary clip;
@@ -104,6 +117,7 @@ std::optional<ClipSummary> ScanCache::find(const FoundMovie& file) const
     clip.distanceMeters = query.value(6).toDouble();
     clip.maxSpeedKmh = query.value(7).toDouble();
     clip.movingSeconds = query.value(8).toDouble();
+    query.finish();
     return clip;
 }
 
@@ -111,6 +125,9 @@ bool ScanCache::store(const std::vector<ClipSummary>& clips)
 {
     if (!mOpen) {
         return false;
+    }
+    if (mFind) {
+        mFind->finish();
     }
     QSqlDatabase db = QSqlDatabase::database(mConnection, false);
     if (!db.transaction()) {

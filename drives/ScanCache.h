@@ -7,8 +7,12 @@
 
 #include <QString>
 
+#include <memory>
+
 #include <optional>
 #include <vector>
+
+class QSqlQuery;
 
 namespace tvx::drives {
 
@@ -34,6 +38,9 @@ public:
 
 private:
     QString mConnection;
+    // Prepared once: a card's hundreds of look-ups would otherwise each compile the
+    // statement again.
+    mutable std::unique_ptr<QSqlQuery> mFind;
     bool mOpen = false;
     QString mError;
 };

@@ -183,6 +183,15 @@ int main(int argc, char** argv)
         drives::scanCard({dir}, options, keepGoing);
         QFile::remove(cache);
     });
+    // Where the first scan's time goes: finding the files, reading them without a cache,
+    // and the rest (making the cache and storing every clip in it).
+    const double listing = medianSeconds(runs, [&] { drives::findMovieFiles({dir}, kSuffixes); });
+    options.cachePath.clear();
+    const double uncached = medianSeconds(runs, [&] { drives::scanCard({dir}, options, keepGoing); });
+    // On one thread the figure hardly depends on what else the machine runs.
+    options.threads = 1;
+    const double uncachedOne = medianSeconds(runs, [&] { drives::scanCard({dir}, options, keepGoing); });
+    options.threads = 0;
     options.cachePath = scratch.filePath(QStringLiteral("cache.sqlite"));
     drives::scanCard({dir}, options, keepGoing);
     const double cachedScan = medianSeconds(runs, [&] {
@@ -218,6 +227,11 @@ int main(int argc, char** argv)
     std::printf("plain reads of the same ranges: %.3f s on %u threads, %.3f s on one\n", plainAll, cores, plainOne);
     std::printf("first scan: %.3f s  ratio to plain reads on %u threads: %.2f  (goal <= 1.5)\n", firstScan, cores,
                 firstScan / plainAll);
+    std::printf("  of which: finding the files %.3f s; reading them without a cache %.3f s (%.2f x the plain "
+                "reads, %.2f x without the finding); the cache %.3f s\n",
+                listing, uncached, uncached / plainAll, (uncached - listing) / plainAll, firstScan - uncached);
+    std::printf("  on one thread, without a cache: %.3f s  ratio to plain reads on one: %.2f\n", uncachedOne,
+                uncachedOne / plainOne);
     std::printf("second scan, from the cache: %.3f s  (goal <= 0.2 s)\n", cachedScan);
     std::printf("longest event-loop wait during a scan: %.1f ms  (goal <= 50 ms)\n", double(longestWaitNs) / 1e6);
     std::printf("peak RSS of the scanning process: %.1f MiB\n", double(peakRssKb()) / 1024.0);

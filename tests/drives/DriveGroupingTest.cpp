@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <limits>
 
 namespace tvx::drives {
@@ -164,6 +166,70 @@ TEST(ClipSummary, DistanceSpeedAndClockFromFixes)
     EXPECT_EQ(summarizeClip({}, telemetry::GpsInfoList(10), true, std::nullopt).state, ClipState::NoFix);
     EXPECT_DOUBLE_EQ(summarizeClip({}, telemetry::GpsInfoList(10), true, std::nullopt).durationSeconds, 2.0);
     EXPECT_EQ(summarizeClip({}, {}, false, 4.0).state, ClipState::NoTelemetry);
+}
+
+// The haversine as first written: one call per sine and cosine, in this order.
+double referenceMeters(double lat1, double lng1, double lat2, double lng2)
+{
+    constexpr double rad = std::numbers::pi / 180.0;
+    const double dLat = (lat2 - lat1) * rad;
+    const double dLng = (lng2 - lng1) * rad;
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2)
+                     + std::cos(lat1 * rad) * std::cos(lat2 * rad) * std::sin(dLng / 2) * std::sin(dLng / 2);
+    return 2.0 * 6371008.8 * std::asin(std::min(1.0, std::sqrt(a)));
+}
+
+TEST(ClipSummary, TheDistanceIsTheSumOfTheStepsToTheLastBit)
+{
+    // A route that wanders, stands still (repeated points), jumps (a glitch that adds
+    // nothing) and crosses the equator and the date line: the summary's sum is exactly
+    // the sum of the plain formula's steps, so a cached or printed distance never moves.
+    telemetry::GpsInfoList fixes;
+    float lat = 3540.1234f;
+    float lng = 13945.6789f;
+    for (int i = 0; i < 400; ++i) {
+        telemetry::GPS_NMEA_INFO f;
+        f.status = i % 37 == 5 ? 'V' : 'A';
+        if (i % 11 != 3) { // every eleventh fix repeats the one before
+            lat += float((i * 7919) % 13 - 6) * 0.0007f;
+            lng += float((i * 104729) % 17 - 8) * 0.0009f;
+        }
+        if (i == 200)
+            lat = -lat; // a receiver's glitch across the globe
+        if (i == 300) {
+            lat = 0.4f;
+            lng = 17999.9f;
+        }
+        f.latitude = lat;
+        f.longitude = lng;
+        fixes.push_back(f);
+    }
+    fixes[310].longitude = -17999.9f;
+    double expected = 0.0;
+    const telemetry::GPS_NMEA_INFO* previous = nullptr;
+    std::size_t previousIndex = 0;
+    for (std::size_t i = 0; i < fixes.size(); ++i) {
+        const auto& f = fixes[i];
+        if (f.status != 'A')
+            continue;
+        const double la = f.latitude / 100.0;
+        const double ln = f.longitude / 100.0;
+        if (previous) {
+            const double step = referenceMeters(previous->latitude / 100.0, previous->longitude / 100.0, la, ln);
+            if (step * 3.6 <= 400.0 * (double(i - previousIndex) / 5.0))
+                expected += step;
+        }
+        previous = &f;
+        previousIndex = i;
+    }
+    const ClipSummary c = summarizeClip({QStringLiteral("x.MOV"), 1, 2}, fixes, true, 80.0);
+    EXPECT_GT(c.distanceMeters, 1000.0);
+    EXPECT_EQ(c.distanceMeters, expected); // bit for bit, not near
+    for (const auto& [a, b] : std::vector<std::pair<int, int>>{{0, 1}, {10, 11}, {299, 300}, {309, 310}})
+        EXPECT_EQ(distanceMeters(fixes[a].latitude / 100.0, fixes[a].longitude / 100.0, fixes[b].latitude / 100.0,
+                                 fixes[b].longitude / 100.0),
+                  referenceMeters(fixes[a].latitude / 100.0, fixes[a].longitude / 100.0, fixes[b].latitude / 100.0,
+                                  fixes[b].longitude / 100.0));
 }
 
 } // namespace
