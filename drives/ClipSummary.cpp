@@ -1,5 +1,7 @@
 #include "drives/ClipSummary.h"
 
+#include "telemetry/VectorState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -48,6 +50,8 @@ double distanceMeters(double lat1, double lng1, double lat2, double lng2)
 ClipSummary summarizeClip(const FoundMovie& file, const telemetry::GpsInfoList& fixes, bool hasTelemetry,
                           std::optional<double> containerSeconds)
 {
+    // The reading was made with dates; the sums below are SSE (see clearUpperVectorState).
+    telemetry::clearUpperVectorState();
     ClipSummary clip;
     clip.path = file.path;
     clip.size = file.size;

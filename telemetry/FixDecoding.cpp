@@ -3,6 +3,7 @@
 #include "telemetry/RecordCodec.h"
 #include "telemetry/RecordPlausibility.h"
 #include "telemetry/SequenceUnwrapper.h"
+#include "telemetry/VectorState.h"
 
 #include <algorithm>
 #include <utility>
@@ -44,6 +45,8 @@ QDateTime FixTimeCache::dateTime(uint32_t year, uint32_t month, uint32_t day, ui
         slot.key = key;
         slot.used = true;
         slot.value = make(key >> 12, year, month, day, hour, minute, second);
+        // The decoding goes on in SSE; see clearUpperVectorState.
+        clearUpperVectorState();
     }
     return slot.value;
 }
