@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,7 @@ namespace tvx::drives {
 namespace {
 
 constexpr int kReadAttempts = 3;
+constexpr std::size_t kClipsPerWrite = 100;
 
 bool sameFile(const FoundMovie& file, FoundMovie& now)
 {
@@ -86,10 +88,10 @@ CardScanResult scanCard(const QStringList& roots, const CardScanOptions& options
         cache = std::make_unique<ScanCache>(options.cachePath);
     }
     std::vector<std::size_t> toRead;
+    if (cache && cache->isOpen()) {
+        summaries = cache->findAll(found.movies);
+    }
     for (std::size_t i = 0; i < total; ++i) {
-        if (cache && cache->isOpen()) {
-            summaries[i] = cache->find(found.movies[i]);
-        }
         if (summaries[i]) {
             ++result.readFromCache;
         } else {
@@ -102,9 +104,17 @@ CardScanResult scanCard(const QStringList& roots, const CardScanOptions& options
     if (progress) {
         progress(done, int(total));
     }
+    // With a cache, this thread writes each clip into it as soon as it is read, while the
+    // pool reads on: the writing costs the scan no time of its own.
+    const bool storing = cache && cache->isOpen() && !toRead.empty();
+    std::mutex freshLock;
+    std::condition_variable freshCame;
+    std::vector<std::size_t> freshQueue;
+    bool readingEnded = false;
+    std::atomic_int readersLeft{0};
     std::atomic_size_t next{0};
     std::atomic_bool gone{false};
-    auto work = [&] {
+    auto read = [&] {
         for (;;) {
             if (cancel.load(std::memory_order_relaxed) || gone.load(std::memory_order_relaxed)) {
                 return;
@@ -121,6 +131,13 @@ CardScanResult scanCard(const QStringList& roots, const CardScanOptions& options
                 return;
             }
             summaries[i] = std::move(clip);
+            if (storing) {
+                {
+                    std::lock_guard lock(freshLock);
+                    freshQueue.push_back(i);
+                }
+                freshCame.notify_one();
+            }
             std::lock_guard lock(progressLock);
             ++done;
             if (progress) {
@@ -128,31 +145,54 @@ CardScanResult scanCard(const QStringList& roots, const CardScanOptions& options
             }
         }
     };
+    auto work = [&] {
+        read();
+        if (readersLeft.fetch_sub(1) == 1) {
+            {
+                std::lock_guard lock(freshLock);
+                readingEnded = true;
+            }
+            freshCame.notify_one();
+        }
+    };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned threads = std::min<unsigned>(options.threads > 0 ? unsigned(options.threads) : cores,
                                                 unsigned(std::max<std::size_t>(1, toRead.size())));
+    readersLeft = int(threads);
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) {
+    for (unsigned t = storing ? 0 : 1; t < threads; ++t) {
         pool.emplace_back(work);
     }
-    work();
+    if (storing) {
+        for (;;) {
+            std::vector<std::size_t> batch;
+            {
+                std::unique_lock lock(freshLock);
+                // A transaction costs about as much as a hundred rows: a few clips each.
+                freshCame.wait(lock, [&] { return freshQueue.size() >= kClipsPerWrite || readingEnded; });
+                batch.swap(freshQueue);
+                if (batch.empty()) {
+                    break; // reading ended and everything read is written
+                }
+            }
+            std::vector<ClipSummary> fresh;
+            fresh.reserve(batch.size());
+            for (std::size_t i : batch) {
+                fresh.push_back(*summaries[i]);
+            }
+            cache->store(fresh);
+        }
+    } else {
+        work();
+    }
     for (std::thread& thread : pool) {
         thread.join();
     }
 
-    std::vector<ClipSummary> fresh;
     for (std::size_t i = 0; i < total; ++i) {
         if (summaries[i]) {
             result.clips.push_back(*summaries[i]);
         }
-    }
-    for (std::size_t i : toRead) {
-        if (summaries[i]) {
-            fresh.push_back(*summaries[i]);
-        }
-    }
-    if (cache && cache->isOpen() && !fresh.empty()) {
-        cache->store(fresh);
     }
     if (gone) {
         result.message =

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 
 namespace tvx::drives {
@@ -17,6 +19,9 @@ namespace {
 // Raised whenever what a summary holds, or how a reader reads, changes: older entries
 // then no longer answer.
 constexpr int kSummaryFormat = 1;
+
+// SQLite takes at most 999 values in one statement where it is built with its old limit.
+constexpr std::size_t kLookUpsPerStatement = 500;
 
 QString nextConnectionName()
 {
@@ -61,7 +66,6 @@ ScanCache::ScanCache(const QString& path) : mConnection(nextConnectionName())
 
 ScanCache::~ScanCache()
 {
-    mFind.reset(); // before its connection goes
     {
         QSqlDatabase db = QSqlDatabase::database(mConnection, false);
         if (db.isValid()) {
@@ -73,61 +77,85 @@ ScanCache::~ScanCache()
 
 std::optional<ClipSummary> ScanCache::find(const FoundMovie& file) const
 {
-    if (!mOpen) {
-        return std::nullopt;
+    return findAll({file}).front();
+}
+
+std::vector<std::optional<ClipSummary>> ScanCache::findAll(const std::vector<FoundMovie>& files) const
+{
+    std::vector<std::optional<ClipSummary>> found(files.size());
+    if (!mOpen || files.empty()) {
+        return found;
     }
-    if (!mFind) {
-        mFind = std::make_unique<QSqlQuery>(QSqlDatabase::database(mConnection, false));
-        mFind->setForwardOnly(true);
-        if (!mFind->prepare(QStringLiteral("SELECT state, duration, fixes, valid_fixes, clock_start, last_fix,"
-                                           " distance, max_speed, moving FROM clips WHERE path = ? AND size = ?"
-                                           " AND modified = ? AND format = ?"))) {
-            mFind.reset();
-            return std::nullopt;
+    QHash<QByteArray, std::size_t> byPath;
+    std::vector<QByteArray> names;
+    names.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        names.push_back(QFile::encodeName(files[i].path));
+        byPath.insert(names.back(), i);
+    }
+    QSqlDatabase db = QSqlDatabase::database(mConnection, false);
+    for (std::size_t from = 0; from < names.size(); from += kLookUpsPerStatement) {
+        const std::size_t count = std::min(kLookUpsPerStatement, names.size() - from);
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        QString placeholders = QStringLiteral("?");
+        for (std::size_t k = 1; k < count; ++k) {
+            placeholders += QStringLiteral(",?");
+        }
+        if (!query.prepare(QStringLiteral("SELECT path, size, modified, format, state, duration, fixes, valid_fixes,"
+                                          " clock_start, last_fix, distance, max_speed, moving FROM clips"
+                                          " WHERE path IN (%1)")
+                               .arg(placeholders))) {
+            return found;
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            query.addBindValue(names[from + k]);
+        }
+        if (!query.exec()) {
+            return found;
+        }
+        while (query.next()) {
+            const auto at = byPath.constFind(query.value(0).toByteArray());
+            if (at == byPath.cend()) {
+                continue;
+            }
+            const FoundMovie& file = files[*at];
+            // An entry answers only for the same size, time and summary format.
+            if (query.value(1).toLongLong() != file.size || query.value(2).toLongLong() != file.modifiedMs
+                || query.value(3).toInt() != kSummaryFormat) {
+                continue;
+            }
+            const int state = query.value(4).toInt();
+            if (state < int(ClipState::Telemetry) || state > int(ClipState::NoTelemetry)) {
+                continue;
+            }
+            ClipSummary clip;
+            clip.path = file.path;
+            clip.size = file.size;
+            clip.modifiedMs = file.modifiedMs;
+            clip.state = ClipState(state);
+            clip.durationSeconds = query.value(5).toDouble();
+            clip.fixCount = query.value(6).toInt();
+            clip.validFixCount = query.value(7).toInt();
+            if (!query.value(8).isNull()) {
+                clip.clockStartMs = query.value(8).toLongLong();
+            }
+            if (!query.value(9).isNull()) {
+                clip.lastFixMs = query.value(9).toLongLong();
+            }
+            clip.distanceMeters = query.value(10).toDouble();
+            clip.maxSpeedKmh = query.value(11).toDouble();
+            clip.movingSeconds = query.value(12).toDouble();
+            found[*at] = std::move(clip);
         }
     }
-    QSqlQuery& query = *mFind;
-    query.addBindValue(QFile::encodeName(file.path));
-    query.addBindValue(file.size);
-    query.addBindValue(file.modifiedMs);
-    query.addBindValue(kSummaryFormat);
-    if (!query.exec() || !query.next()) {
-        query.finish();
-        return std::nullopt;
-    }
-    const int state = query.value(0).toInt();
-    if (state < int(ClipState::Telemetry) || state > int(ClipState::NoTelemetry)) {
-        query.finish();
-        return std::nullopt;
-    }
-    ClipSummary clip;
-    clip.path = file.path;
-    clip.size = file.size;
-    clip.modifiedMs = file.modifiedMs;
-    clip.state = ClipState(state);
-    clip.durationSeconds = query.value(1).toDouble();
-    clip.fixCount = query.value(2).toInt();
-    clip.validFixCount = query.value(3).toInt();
-    if (!query.value(4).isNull()) {
-        clip.clockStartMs = query.value(4).toLongLong();
-    }
-    if (!query.value(5).isNull()) {
-        clip.lastFixMs = query.value(5).toLongLong();
-    }
-    clip.distanceMeters = query.value(6).toDouble();
-    clip.maxSpeedKmh = query.value(7).toDouble();
-    clip.movingSeconds = query.value(8).toDouble();
-    query.finish();
-    return clip;
+    return found;
 }
 
 bool ScanCache::store(const std::vector<ClipSummary>& clips)
 {
     if (!mOpen) {
         return false;
-    }
-    if (mFind) {
-        mFind->finish();
     }
     QSqlDatabase db = QSqlDatabase::database(mConnection, false);
     if (!db.transaction()) {

@@ -7,12 +7,8 @@
 
 #include <QString>
 
-#include <memory>
-
 #include <optional>
 #include <vector>
-
-class QSqlQuery;
 
 namespace tvx::drives {
 
@@ -29,6 +25,9 @@ public:
     QString errorString() const { return mError; }
 
     std::optional<ClipSummary> find(const FoundMovie& file) const;
+    // The same for many files at once (one answer per file, in their order): a card's
+    // hundreds of look-ups in a few statements.
+    std::vector<std::optional<ClipSummary>> findAll(const std::vector<FoundMovie>& files) const;
     // Writes all in one transaction. Unreadable clips are not kept: a damaged file is
     // read again next time, in case it was only a bad moment of the card.
     bool store(const std::vector<ClipSummary>& clips);
@@ -38,9 +37,6 @@ public:
 
 private:
     QString mConnection;
-    // Prepared once: a card's hundreds of look-ups would otherwise each compile the
-    // statement again.
-    mutable std::unique_ptr<QSqlQuery> mFind;
     bool mOpen = false;
     QString mError;
 };
