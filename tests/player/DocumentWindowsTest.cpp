@@ -91,18 +91,6 @@ void checkReadable(QWidget* dialog)
     QVERIFY2(checked > 0, "no text in the dialog");
 }
 
-bool activate(QWidget* window)
-{
-    window->show();
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        window->raise();
-        window->activateWindow();
-        if (QTest::qWaitForWindowActive(window, 1000))
-            return true;
-    }
-    return false;
-}
-
 QAction* menuItem(QMainWindow* window, const QString& title, const QString& item)
 {
     for (QAction* menuAction : window->menuBar()->actions())
@@ -118,7 +106,7 @@ QAction* menuItem(QMainWindow* window, const QString& title, const QString& item
 bool clickMenuItem(QMainWindow* window, const QString& title, const QString& item)
 {
     QAction* action = menuItem(window, title, item);
-    if (!action || !activate(window))
+    if (!action || !showAndActivate(window))
         return false;
     QMenuBar* bar = window->menuBar();
     QAction* menuAction = nullptr;
@@ -187,7 +175,7 @@ void DocumentWindowsTest::messageBoxesAreReadable()
     controller.setExitHandler([](int) {});
     MyDocument* document = controller.newDocument();
     document->setPlaylist({PlaylistItem::playlistItemWithURL(QUrl(QStringLiteral("https://example.invalid/a.MOV")))});
-    QVERIFY(activate(document->movieWindow()));
+    QVERIFY(showAndActivate(document->movieWindow()));
     // A row that cannot be played: the window says so in a message box.
     QTableView* table = document->ui()->fileListTableView;
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
@@ -204,7 +192,7 @@ void DocumentWindowsTest::fileDialogsAreReadable()
     DocumentController controller;
     controller.setExitHandler([](int) {});
     MyDocument* document = controller.newDocument();
-    QVERIFY(activate(document->movieWindow()));
+    QVERIFY(showAndActivate(document->movieWindow()));
     QTest::mouseClick(document->ui()->addItemButton, Qt::LeftButton);
     QFileDialog* panel = nullptr;
     QTRY_VERIFY((panel = document->movieWindow()->findChild<QFileDialog*>()) && panel->isVisible());
@@ -258,7 +246,7 @@ void DocumentWindowsTest::saveQuestionNamesThePlaylist()
     MyDocument* first = controller.newDocument();
     QPointer<MyDocument> second = controller.newDocument();
     second->addFiles({fixturePath("drive10.MOV")});
-    QVERIFY(activate(second->movieWindow()));
+    QVERIFY(showAndActivate(second->movieWindow()));
 
     QString question;
     whenModal<QMessageBox>([&](QMessageBox* box) {
@@ -296,7 +284,7 @@ void DocumentWindowsTest::openingAnOpenPlaylistBringsItsWindowForward()
     MyDocument* city = controller.openDocument(path);
     QVERIFY(city);
     MyDocument* other = controller.newDocument();
-    QVERIFY(activate(other->movieWindow()));
+    QVERIFY(showAndActivate(other->movieWindow()));
 
     // File > Open, the same file again (named another way): its window comes forward.
     whenModal<QFileDialog>([&](QFileDialog* panel) {

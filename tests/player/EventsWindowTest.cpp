@@ -11,6 +11,7 @@
 #include "document/DriveTexts.h"
 #include "document/DrivesPanel.h"
 #include "document/EventsPanel.h"
+#include "document/FullScreenMode.h"
 #include "document/MyDocument.h"
 #include "document/PreferencesDialog.h"
 #include "document/WindowLayout.h"
@@ -39,18 +40,6 @@ using tvx::document::PlaylistItem;
 using tvx::events::EventKind;
 
 namespace {
-
-bool showAndActivate(QWidget* window)
-{
-    window->show();
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        window->raise();
-        window->activateWindow();
-        if (QTest::qWaitForWindowActive(window, 1000))
-            return true;
-    }
-    return false;
-}
 
 PlaylistItem item(const QString& fixture)
 {
@@ -246,6 +235,18 @@ void EventsWindowTest::keysGoToTheNextAndPreviousEvent()
     QTest::keyClick(window, Qt::Key_E);
     QTRY_COMPARE(h.plot().timeCursor(), 9.0);
     QCOMPARE(h.document->ui()->gsYAxis->text(), QStringLiteral("1.53"));
+
+    // Full screen, the keys go on working in the picture's own window.
+    h.document->toggleFullscreen();
+    QVERIFY(h.document->fullScreenMode()->isActive());
+    QWidget* screen = h.document->fullScreenMode()->window();
+    QVERIFY(showAndActivate(screen));
+    QTest::keyClick(screen, Qt::Key_E, Qt::ShiftModifier);
+    QCOMPARE(h.time(), brake);
+    QTest::keyClick(screen, Qt::Key_E);
+    QCOMPARE(h.time(), 9.0);
+    h.document->toggleFullscreen();
+    QVERIFY(!h.document->fullScreenMode()->isActive());
 
     // The Playback menu names the keys.
     DocumentController controller;

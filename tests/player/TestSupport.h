@@ -35,6 +35,20 @@ inline QString fixturePath(const QString& name)
     return qEnvironmentVariable("TVX_BUILD_DIR") + QStringLiteral("/fixtures/") + name;
 }
 
+// Shows the window and makes it the active one; other tests' windows on the same display
+// may take the focus for a moment, so it asks again.
+inline bool showAndActivate(QWidget* window)
+{
+    window->show();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        window->raise();
+        window->activateWindow();
+        if (QTest::qWaitForWindowActive(window, 1000))
+            return true;
+    }
+    return false;
+}
+
 // Opens the menu title of the window's menu bar with the mouse and clicks its item (the
 // text before any tab, without its mnemonic); false when either is not there.
 inline bool chooseMenuItem(QMainWindow* window, const QString& title, const QString& item)

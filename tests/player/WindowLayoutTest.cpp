@@ -47,19 +47,6 @@ std::unique_ptr<MyDocument> fakeDocument()
     return document;
 }
 
-// Other tests' windows on the same display may take the focus for a moment: asks again.
-bool showAndActivate(QWidget* window)
-{
-    window->show();
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        window->raise();
-        window->activateWindow();
-        if (QTest::qWaitForWindowActive(window, 1000))
-            return true;
-    }
-    return false;
-}
-
 // Presses key on window until effect holds.
 bool press(QWidget* window, Qt::Key key, const std::function<bool()>& effect)
 {
