@@ -26,6 +26,7 @@
 #include "views/GSensorPlot.h"
 #include "views/ImageRotation.h"
 #include "views/MovieView.h"
+#include "views/WindowOfItsOwn.h"
 #include "views/Pictures.h"
 #include "views/SpeedometerView.h"
 
@@ -48,6 +49,7 @@
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 
@@ -107,6 +109,7 @@ MyDocument::~MyDocument()
         view->releaseVideoWindow();
     mPlot.reset();
     mMap.reset();
+    delete mMapHost.data();
     delete mWindow.data();
 }
 
@@ -165,6 +168,9 @@ void MyDocument::awakeFromNib()
     mDriveTime = new DriveTimeDisplay(*mUi, this);
     connect(this, &MyDocument::selectedMovieCurrentTimeChanged, mDriveTime, &DriveTimeDisplay::showMovieTime);
 
+    // The web engine's view is composed in OpenGL: in a window of its own, the rest of the
+    // window does not have to be.
+    mMapHost = views::hostInWindowOfItsOwn(mUi->mapView, mWindow->findChild<QSplitter*>(QStringLiteral("rightSplitter")));
     mMap = std::make_unique<map::MapBridge>(mUi->mapView);
     mMap->loadMap();
 

@@ -361,6 +361,8 @@ private:
     MovieFactory mMovieFactory;
     DriveMovieFactory mDriveMovieFactory;
     playback::MpvSession* mMpvSession = nullptr;
+    // The map's window of its own, where there is one.
+    QPointer<QWidget> mMapHost;
     std::unique_ptr<Ui::MyDocument> mUi;
     QPointer<DocumentWindow> mWindow;
     std::unique_ptr<map::MapBridge> mMap;
