@@ -41,7 +41,9 @@ private:
         // Qt parents an embedded window to the top-level's window, at its corner: its
         // place is the container's own native window.
         QWindow* placeWindow = mPlace->windowHandle();
-        if (placeWindow && mHost->windowHandle() && mHost->windowHandle()->parent() != placeWindow)
+        if (!placeWindow || !mHost->windowHandle())
+            return;
+        if (mHost->windowHandle()->parent() != placeWindow)
             mHost->windowHandle()->setParent(placeWindow);
         mHost->setGeometry(QRect(QPoint(0, 0), mPlace->size()));
         if (mPlace->isVisible() && !mHost->isVisible())
@@ -64,6 +66,8 @@ QWidget* hostInWindowOfItsOwn(QWidget* widget, QSplitter* splitter)
         return nullptr;
     const bool hidden = widget->isHidden();
     auto* host = new QWidget(splitter->window(), Qt::Window | Qt::FramelessWindowHint);
+    // Shown inside the window, it must not take the focus from it.
+    host->setAttribute(Qt::WA_ShowWithoutActivating);
     host->setObjectName(widget->objectName() + QStringLiteral("Window"));
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -60,9 +60,14 @@ bool press(QWidget* window, Qt::Key key, const std::function<bool()>& effect)
     return false;
 }
 
+// Where the widget lies on the document's window, also from a window embedded in it
+// (the map's).
 QRect inWindow(QWidget* widget)
 {
-    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    QWidget* top = widget->window();
+    while (top->parentWidget())
+        top = top->parentWidget()->window();
+    return QRect(widget->mapToGlobal(QPoint(0, 0)) - top->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
 // Drags the handle before the splitter's widget at index by dx, dy with the mouse.
@@ -89,6 +94,7 @@ private slots:
     void describedViewClassesAreInPlace();
     void positionSliderIsInvisibleOverItsDrawnBar();
     void fullScreenShowsThePictureWithItsOverlay();
+    void mapIsComposedInAWindowOfItsOwn();
 };
 
 void WindowLayoutTest::fitsSmallAndLargeScreens_data()
@@ -359,6 +365,33 @@ void WindowLayoutTest::fullScreenShowsThePictureWithItsOverlay()
     delete document.data();
     QVERIFY(leftover.isNull());
     QVERIFY(leftoverOverlay.isNull());
+}
+
+void WindowLayoutTest::mapIsComposedInAWindowOfItsOwn()
+{
+    // The web engine's view draws through OpenGL: in a window of its own, embedded in its
+    // place, the rest of the document's window stays on the raster path.
+    DocumentController controller;
+    controller.setExitHandler([](int) {});
+    MyDocument* document = controller.newDocument();
+    QMainWindow* window = document->movieWindow();
+    window->resize(1280, 720);
+    QVERIFY(showAndActivate(window));
+    Ui::MyDocument& ui = *document->ui();
+    auto* place = window->findChild<QWidget*>(QStringLiteral("mapViewPlace"));
+    QVERIFY(place);
+    QVERIFY(ui.mapView->window() != window);
+    QTRY_VERIFY(ui.mapView->isVisible());
+    QTRY_COMPARE(inWindow(ui.mapView), inWindow(place));
+    QVERIFY(inWindow(place).width() > 150 && inWindow(place).height() > 100);
+    // Hidden and shown from the View menu, its place goes and comes with it.
+    QVERIFY(clickMenuItem(window, QStringLiteral("View"), QStringLiteral("Map")));
+    QTRY_VERIFY(!place->isVisible());
+    QVERIFY(!ui.mapView->isVisible());
+    QVERIFY(clickMenuItem(window, QStringLiteral("View"), QStringLiteral("Map")));
+    QTRY_VERIFY(place->isVisible());
+    QTRY_VERIFY(ui.mapView->isVisible());
+    QTRY_COMPARE(inWindow(ui.mapView), inWindow(place));
 }
 
 TVX_PLAYER_TEST_MAIN(WindowLayoutTest)
