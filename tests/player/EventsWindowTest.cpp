@@ -21,6 +21,7 @@
 #include "ui_MyDocument.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 
 #include <qcustomplot.h>
 
+#include <functional>
 #include <memory>
 
 using tvx::document::DocumentController;
@@ -112,8 +114,8 @@ bool writeIncidentDrive(const QString& dir)
            && tvx::fixture::writeMovie(dir + QStringLiteral("/20260517_080020.MOV"), second, nullptr, &error);
 }
 
-// Ctrl+, then the units chosen in the dialog, and OK.
-bool choosePreferredUnits(QWidget* window, int speedIndex, int distanceIndex)
+// Ctrl+, then fill on the dialog, and OK; true once the dialog has gone.
+bool choosePreferences(QWidget* window, const std::function<bool(tvx::document::PreferencesDialog&)>& fill)
 {
     // A dialog closed before may linger until it is deleted: only a shown one counts.
     QPointer<tvx::document::PreferencesDialog> dialog;
@@ -130,18 +132,40 @@ bool choosePreferredUnits(QWidget* window, int speedIndex, int distanceIndex)
         if (QTest::qWaitFor(shown, 1000))
             break;
     }
-    if (!dialog)
+    if (!dialog || !fill(*dialog))
         return false;
-    auto* speed = dialog->findChild<QComboBox*>(QStringLiteral("speedUnit"));
-    auto* distance = dialog->findChild<QComboBox*>(QStringLiteral("distanceUnit"));
-    if (!speed || !distance)
-        return false;
-    speed->setFocus();
-    QTest::keyClick(speed, speedIndex ? Qt::Key_End : Qt::Key_Home);
-    distance->setFocus();
-    QTest::keyClick(distance, distanceIndex ? Qt::Key_End : Qt::Key_Home);
     QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     return QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 2000);
+}
+
+// The speed and distance units chosen by keys: the first or the last of each choice.
+bool choosePreferredUnits(QWidget* window, int speedIndex, int distanceIndex)
+{
+    return choosePreferences(window, [&](tvx::document::PreferencesDialog& dialog) {
+        auto* speed = dialog.findChild<QComboBox*>(QStringLiteral("speedUnit"));
+        auto* distance = dialog.findChild<QComboBox*>(QStringLiteral("distanceUnit"));
+        if (!speed || !distance)
+            return false;
+        speed->setFocus();
+        QTest::keyClick(speed, speedIndex ? Qt::Key_End : Qt::Key_Home);
+        distance->setFocus();
+        QTest::keyClick(distance, distanceIndex ? Qt::Key_End : Qt::Key_Home);
+        return true;
+    });
+}
+
+// The impact threshold typed into its field.
+bool chooseImpactThreshold(QWidget* window, const QString& g)
+{
+    return choosePreferences(window, [&](tvx::document::PreferencesDialog& dialog) {
+        auto* impact = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("impactG"));
+        if (!impact)
+            return false;
+        impact->setFocus();
+        impact->selectAll();
+        QTest::keyClicks(impact, g);
+        return true;
+    });
 }
 
 } // namespace
@@ -403,6 +427,22 @@ void EventsWindowTest::aDrivesEventsSpanTheDriveAndTheUnitsFollowThePreferences(
     QVERIFY(choosePreferredUnits(window, 0, 0));
     QCOMPARE(summary->text(), tvx::document::driveSummaryText(drive));
     QCOMPARE(list.topLevelItem(0)->text(3), speedBefore);
+
+    // Above the knocks' 1.75 g an impact is no longer one: the knocks from behind count as
+    // the harsh acceleration they are, in the list and on the plot, at once.
+    const auto rowKinds = [&list] {
+        QStringList texts;
+        for (int row = 0; row < list.topLevelItemCount(); ++row)
+            texts.append(list.topLevelItem(row)->text(1));
+        return texts;
+    };
+    QVERIFY(chooseImpactThreshold(window, QStringLiteral("2.00")));
+    QCOMPARE(document->playerSettings().thresholds.impactG, 2.0);
+    QCOMPARE(rowKinds(), QStringList({"Harsh braking", "Harsh acceleration", "Harsh braking", "Harsh acceleration"}));
+    QCOMPARE(document->plot()->eventMarks().at(1).kind, EventKind::HarshAcceleration);
+    QVERIFY(chooseImpactThreshold(window, QStringLiteral("1.50")));
+    QCOMPARE(rowKinds(), kinds);
+    QCOMPARE(document->plot()->eventMarks().at(1).kind, EventKind::Impact);
 }
 
 void EventsWindowTest::theCardsDriveSummaryTakesTheUnitsAtOnce()
