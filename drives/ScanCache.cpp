@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,6 +23,8 @@ constexpr int kSummaryFormat = 1;
 
 // SQLite takes at most 999 values in one statement where it is built with its old limit.
 constexpr std::size_t kLookUpsPerStatement = 500;
+// Files in more folders than this are looked up by name.
+constexpr qsizetype kMostFolderRanges = 16;
 
 QString nextConnectionName()
 {
@@ -94,26 +97,9 @@ std::vector<std::optional<ClipSummary>> ScanCache::findAll(const std::vector<Fou
         byPath.insert(names.back(), i);
     }
     QSqlDatabase db = QSqlDatabase::database(mConnection, false);
-    for (std::size_t from = 0; from < names.size(); from += kLookUpsPerStatement) {
-        const std::size_t count = std::min(kLookUpsPerStatement, names.size() - from);
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        QString placeholders = QStringLiteral("?");
-        for (std::size_t k = 1; k < count; ++k) {
-            placeholders += QStringLiteral(",?");
-        }
-        if (!query.prepare(QStringLiteral("SELECT path, size, modified, format, state, duration, fixes, valid_fixes,"
-                                          " clock_start, last_fix, distance, max_speed, moving FROM clips"
-                                          " WHERE path IN (%1)")
-                               .arg(placeholders))) {
-            return found;
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-            query.addBindValue(names[from + k]);
-        }
-        if (!query.exec()) {
-            return found;
-        }
+    const QString columns = QStringLiteral("SELECT path, size, modified, format, state, duration, fixes, valid_fixes,"
+                                           " clock_start, last_fix, distance, max_speed, moving FROM clips");
+    auto takeRows = [&](QSqlQuery& query) {
         while (query.next()) {
             const auto at = byPath.constFind(query.value(0).toByteArray());
             if (at == byPath.cend()) {
@@ -148,6 +134,55 @@ std::vector<std::optional<ClipSummary>> ScanCache::findAll(const std::vector<Fou
             clip.movingSeconds = query.value(12).toDouble();
             found[*at] = std::move(clip);
         }
+    };
+
+    // A card keeps its clips in a few folders: the rows under each folder are one range
+    // of the key, read with one statement of two values.
+    QSet<QByteArray> folders;
+    for (const QByteArray& name : names) {
+        const qsizetype slash = name.lastIndexOf('/');
+        folders.insert(slash >= 0 ? name.left(slash + 1) : QByteArray());
+        if (folders.size() > kMostFolderRanges) {
+            break;
+        }
+    }
+    if (folders.size() <= kMostFolderRanges && !folders.contains(QByteArray())) {
+        for (const QByteArray& folder : std::as_const(folders)) {
+            // Keys from folder + "/" up to (not including) folder + "0", the byte after "/".
+            QByteArray end = folder;
+            end.back() = char('/' + 1);
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            if (!query.prepare(columns + QStringLiteral(" WHERE path >= ? AND path < ?"))) {
+                return found;
+            }
+            query.addBindValue(folder);
+            query.addBindValue(end);
+            if (!query.exec()) {
+                return found;
+            }
+            takeRows(query);
+        }
+        return found;
+    }
+    for (std::size_t from = 0; from < names.size(); from += kLookUpsPerStatement) {
+        const std::size_t count = std::min(kLookUpsPerStatement, names.size() - from);
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        QString placeholders = QStringLiteral("?");
+        for (std::size_t k = 1; k < count; ++k) {
+            placeholders += QStringLiteral(",?");
+        }
+        if (!query.prepare(columns + QStringLiteral(" WHERE path IN (%1)").arg(placeholders))) {
+            return found;
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            query.addBindValue(names[from + k]);
+        }
+        if (!query.exec()) {
+            return found;
+        }
+        takeRows(query);
     }
     return found;
 }

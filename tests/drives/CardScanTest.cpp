@@ -172,5 +172,54 @@ TEST(CardScan, UnreadableClipsAreListedWithTheirReasonAndNotCached)
     EXPECT_FALSE(store.find(movie).has_value());
 }
 
+TEST(CardScan, TheCacheAnswersFilesInFewFoldersOrManyAndNoNeighbour)
+{
+    QTemporaryDir cacheDir;
+    ScanCache cache(cacheDir.filePath("clips.sqlite"));
+    ASSERT_TRUE(cache.isOpen()) << cache.errorString().toStdString();
+    auto summary = [](const QString& path, qint64 size) {
+        ClipSummary c;
+        c.path = path;
+        c.size = size;
+        c.modifiedMs = 1000 + size;
+        c.state = ClipState::Telemetry;
+        c.durationSeconds = double(size);
+        c.distanceMeters = 0.1 * double(size);
+        c.clockStartMs = 5000 + size;
+        return c;
+    };
+    // One folder, its neighbour whose name goes on ("Movie0"), and a sub-folder; then files
+    // in so many folders that they are looked up by name.
+    std::vector<ClipSummary> stored{summary("/card/DCIM/Movie/a.MOV", 1), summary("/card/DCIM/Movie0/a.MOV", 2),
+                                    summary("/card/DCIM/Movie/sub/a.MOV", 3)};
+    for (int f = 0; f < 20; ++f)
+        stored.push_back(summary(QStringLiteral("/many/%1/x.MOV").arg(f), 10 + f));
+    ASSERT_TRUE(cache.store(stored));
+    const auto asFound = [](const ClipSummary& c) { return FoundMovie{c.path, c.size, c.modifiedMs}; };
+
+    const std::vector<FoundMovie> few{asFound(stored[0]), {"/card/DCIM/Movie/missing.MOV", 1, 1001},
+                                      {stored[1].path, 2, 999}}; // a changed file time
+    const auto fewFound = cache.findAll(few);
+    ASSERT_EQ(fewFound.size(), 3u);
+    ASSERT_TRUE(fewFound[0]);
+    EXPECT_EQ(fewFound[0]->path, stored[0].path);
+    EXPECT_EQ(fewFound[0]->distanceMeters, stored[0].distanceMeters);
+    EXPECT_EQ(fewFound[0]->clockStartMs, stored[0].clockStartMs);
+    EXPECT_FALSE(fewFound[1]);
+    EXPECT_FALSE(fewFound[2]);
+
+    std::vector<FoundMovie> many;
+    for (std::size_t i = 3; i < stored.size(); ++i)
+        many.push_back(asFound(stored[i]));
+    many.push_back(asFound(stored[2]));
+    const auto manyFound = cache.findAll(many);
+    ASSERT_EQ(manyFound.size(), many.size());
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        ASSERT_TRUE(manyFound[i]) << many[i].path.toStdString();
+        EXPECT_EQ(manyFound[i]->durationSeconds, double(many[i].size));
+    }
+    EXPECT_TRUE(cache.find(asFound(stored[1])).has_value());
+}
+
 } // namespace
 } // namespace tvx::drives
