@@ -385,10 +385,10 @@ void WindowLayoutTest::mapIsComposedInAWindowOfItsOwn()
     QTRY_COMPARE(inWindow(ui.mapView), inWindow(place));
     QVERIFY(inWindow(place).width() > 150 && inWindow(place).height() > 100);
     // Hidden and shown from the View menu, its place goes and comes with it.
-    QVERIFY(clickMenuItem(window, QStringLiteral("View"), QStringLiteral("Map")));
+    QVERIFY(chooseMenuItem(window, QStringLiteral("View"), QStringLiteral("Map")));
     QTRY_VERIFY(!place->isVisible());
     QVERIFY(!ui.mapView->isVisible());
-    QVERIFY(clickMenuItem(window, QStringLiteral("View"), QStringLiteral("Map")));
+    QVERIFY(chooseMenuItem(window, QStringLiteral("View"), QStringLiteral("Map")));
     QTRY_VERIFY(place->isVisible());
     QTRY_VERIFY(ui.mapView->isVisible());
     QTRY_COMPARE(inWindow(ui.mapView), inWindow(place));
