@@ -305,6 +305,7 @@ void DocumentExports::exportFrame()
                         else
                             self->tell(position ? QStringLiteral("Saved %1 with its position").arg(name)
                                                 : QStringLiteral("Saved %1 (no position at this moment)").arg(name));
+                        emit self->exportWritten(path);
                     });
             });
     });
@@ -372,50 +373,54 @@ void DocumentExports::exportRoute()
                        if (!self)
                            return;
                        const QString suffix = QFileInfo(path).suffix().toLower();
-                       std::string text;
-                       if (suffix == QLatin1String("geojson"))
-                           text = tools::geoJsonDocument(readings);
-                       else if (suffix == QLatin1String("kml"))
-                           text = tools::kmlDocument(readings);
-                       else if (suffix == QLatin1String("csv"))
-                           text = tools::csvHeader() + tools::csvRows(readings.front());
-                       else
-                           text = tools::gpxDocument(readings);
-                       QString error;
-                       if (!writeBytes(path, text, &error)) {
-                           self->warn(QStringLiteral("The route could not be saved as %1: %2")
-                                          .arg(QDir::toNativeSeparators(path), error));
-                           return;
-                       }
-                       self->tell(QStringLiteral("Saved the route in %1").arg(QFileInfo(path).fileName()));
+                       self->writeText(
+                           path,
+                           [readings, suffix] {
+                               if (suffix == QLatin1String("geojson"))
+                                   return tools::geoJsonDocument(readings);
+                               if (suffix == QLatin1String("kml"))
+                                   return tools::kmlDocument(readings);
+                               if (suffix == QLatin1String("csv"))
+                                   return tools::csvHeader() + tools::csvRows(readings.front());
+                               return tools::gpxDocument(readings);
+                           },
+                           QStringLiteral("The route"),
+                           QStringLiteral("Saved the route in %1").arg(QFileInfo(path).fileName()));
                    });
+}
+
+void DocumentExports::writeText(const QString& target, std::function<std::string()> text, const QString& what,
+                                const QString& saved)
+{
+    // Made and written off the window's thread: an hour's track is megabytes, and the
+    // write waits for the disk (a recorder's card is slow) before the name appears.
+    writeInBackground(
+        [target, text = std::move(text)] {
+            QString error;
+            if (!writeBytes(target, text(), &error) && error.isEmpty())
+                error = QStringLiteral("The file could not be written.");
+            return error;
+        },
+        [this, target, what, saved](const QString& error) {
+            if (!error.isEmpty())
+                warn(QStringLiteral("%1 could not be saved as %2: %3")
+                         .arg(what, QDir::toNativeSeparators(target), error));
+            else
+                tell(saved);
+            emit exportWritten(target);
+        });
 }
 
 void DocumentExports::writeDriveRoute(const drives::Drive& drive, const std::vector<QString>& paths,
                                       const QString& target)
 {
     tell(QStringLiteral("Writing the route of the drive…"));
-    // Each clip is read again for its own segment: reads that the window must not wait for.
-    writeInBackground(
-        [drive, paths, target] {
-            const tools::ClipFixes clips = tools::readClipFixes(paths);
-            if (std::all_of(clips.begin(), clips.end(),
-                            [](const telemetry::GpsInfoList& fixes) { return tools::trackPoints(fixes).empty(); }))
-                return QStringLiteral("the drive has no positions in its telemetry.");
-            QString error;
-            if (!writeBytes(target, driveRouteText(QFileInfo(target).suffix().toLower(), drive, paths, clips), &error)
-                && error.isEmpty())
-                error = QStringLiteral("The file could not be written.");
-            return error;
-        },
-        [this, target](const QString& error) {
-            if (!error.isEmpty())
-                warn(QStringLiteral("The route could not be saved as %1: %2")
-                         .arg(QDir::toNativeSeparators(target), error));
-            else
-                tell(QStringLiteral("Saved the route of the drive in %1").arg(QFileInfo(target).fileName()));
-            emit routeExportFinished(target);
-        });
+    // Each clip is read again for its own segment.
+    const QString suffix = QFileInfo(target).suffix().toLower();
+    writeText(
+        target, [drive, paths, suffix] { return driveRouteText(suffix, drive, paths, tools::readClipFixes(paths)); },
+        QStringLiteral("The route"),
+        QStringLiteral("Saved the route of the drive in %1").arg(QFileInfo(target).fileName()));
 }
 
 void DocumentExports::exportSubtitles()
@@ -430,17 +435,15 @@ void DocumentExports::exportSubtitles()
                    kSubtitleFilters, kSubtitleFilters.first(), [self, reading](const QString& path) {
                        if (!self)
                            return;
-                       const bool ass = QFileInfo(path).suffix().toLower() == QLatin1String("ass");
-                       const std::string text = tools::subtitleDocument(
-                           reading->fixes, ass ? tools::SubtitleFormat::Ass : tools::SubtitleFormat::Srt,
-                           chosenSpeedUnit());
-                       QString error;
-                       if (!writeBytes(path, text, &error)) {
-                           self->warn(QStringLiteral("The subtitles could not be saved as %1: %2")
-                                          .arg(QDir::toNativeSeparators(path), error));
-                           return;
-                       }
-                       self->tell(QStringLiteral("Saved the subtitles in %1").arg(QFileInfo(path).fileName()));
+                       const tools::SubtitleFormat format = QFileInfo(path).suffix().toLower() == QLatin1String("ass")
+                                                                ? tools::SubtitleFormat::Ass
+                                                                : tools::SubtitleFormat::Srt;
+                       const tools::SpeedUnit unit = chosenSpeedUnit();
+                       self->writeText(
+                           path,
+                           [reading, format, unit] { return tools::subtitleDocument(reading->fixes, format, unit); },
+                           QStringLiteral("The subtitles"),
+                           QStringLiteral("Saved the subtitles in %1").arg(QFileInfo(path).fileName()));
                    });
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QMenu;
@@ -56,8 +57,9 @@ public:
 
 signals:
     void clipExportFinished(const tvx::exporting::ClipExportResult& result);
-    // A drive's route, written in the background, is in target or was refused (told).
-    void routeExportFinished(const QString& target);
+    // A frame, route or subtitles file, written in the background, is in target or was
+    // refused (and the reason told).
+    void exportWritten(const QString& target);
 
 private:
     bool movieHasPositions();
@@ -73,6 +75,9 @@ private:
     // write runs on a thread of its own and returns why it failed (empty: written); done
     // gets that back on the window's thread.
     void writeInBackground(std::function<QString()> write, std::function<void(const QString&)> done);
+    // text made and written in the background; what names it in a failure ("The route"),
+    // saved is told once it is written.
+    void writeText(const QString& target, std::function<std::string()> text, const QString& what, const QString& saved);
     void runClip(const QString& target, bool burnIn);
     void clipDone(const exporting::ClipExportResult& result, const QString& target, bool burnIn);
 

@@ -437,9 +437,12 @@ private slots:
              QStringLiteral("table.csv"),
              tvx::tools::csvHeader() + tvx::tools::csvRows(readings.front())},
         };
+        // Files are written in the background; each one says when it is through.
+        QSignalSpy written(&w.exports(), &DocumentExports::exportWritten);
         for (const Case& c : cases) {
             QVERIFY(w.clickExportItem(QStringLiteral("Route…")));
             QVERIFY2(w.saveAs(dir.filePath(c.typed), c.filter), qPrintable(c.typed));
+            QTRY_COMPARE_WITH_TIMEOUT(written.size(), int(&c - cases.data()) + 1, 30000);
             QFile file(dir.filePath(c.written));
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(c.written));
             QCOMPARE(file.readAll(), QByteArray::fromStdString(c.bytes));
@@ -480,8 +483,10 @@ private slots:
         QTemporaryDir dir;
         const QString movie = movieIn(dir, QStringLiteral("drive10.MOV"));
         w.open(movie, 10.0, 3.0);
+        QSignalSpy written(&w.exports(), &DocumentExports::exportWritten);
         QVERIFY(w.clickExportItem(QStringLiteral("Subtitles…")));
         QVERIFY(w.saveAs({}));
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, 30000);
         QFile srt(dir.filePath(QStringLiteral("drive10.srt")));
         QVERIFY(srt.open(QIODevice::ReadOnly));
         QCOMPARE(srt.readAll(),
@@ -497,6 +502,7 @@ private slots:
         QVERIFY(srt.remove());
         QVERIFY(w.clickExportItem(QStringLiteral("Subtitles…")));
         QVERIFY(w.saveAs(QStringLiteral("drive10"), QStringLiteral("Advanced SubStation subtitles (*.ass)")));
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 2, 30000);
         QFile ass(dir.filePath(QStringLiteral("drive10.ass")));
         QVERIFY(ass.open(QIODevice::ReadOnly));
         const QByteArray text = ass.readAll();
@@ -799,7 +805,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(w.playDrive(QStringLiteral("20260517_081000.MOV")) >= 0);
 
-        QSignalSpy written(&w.exports(), &DocumentExports::routeExportFinished);
+        QSignalSpy written(&w.exports(), &DocumentExports::exportWritten);
         QVERIFY(w.clickExportItem(QStringLiteral("Route…")));
         QFileDialog* chooser = w.fileDialog();
         QVERIFY(chooser);
@@ -807,7 +813,7 @@ private slots:
                  QStringLiteral("20260517_081000_drive.gpx"));
         const QString gpx = dir.filePath(QStringLiteral("highway.gpx"));
         QVERIFY(w.saveAs(gpx));
-        QVERIFY(written.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, 30000);
         QCOMPARE(w.exports().lastMessage(), QStringLiteral("Saved the route of the drive in highway.gpx"));
         // The command's document for the card, with only this drive's track in it.
         const QString all = drivesCommand(QStringLiteral("gpx"));
@@ -822,7 +828,7 @@ private slots:
         const QString geojson = dir.filePath(QStringLiteral("highway.geojson"));
         QVERIFY(w.clickExportItem(QStringLiteral("Route…")));
         QVERIFY(w.saveAs(geojson));
-        QVERIFY(written.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 2, 30000);
         const QString features = drivesCommand(QStringLiteral("geojson"));
         const QString line = readAll(geojson).section(QLatin1Char('\n'), 1, 1);
         QVERIFY2(line.contains(QStringLiteral("\"start\":\"2026-05-17T08:10:00Z\"")) && features.contains(line + ','),
@@ -831,7 +837,7 @@ private slots:
         const QString csv = dir.filePath(QStringLiteral("highway.csv"));
         QVERIFY(w.clickExportItem(QStringLiteral("Route…")));
         QVERIFY(w.saveAs(csv));
-        QVERIFY(written.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 3, 30000);
         const QString rows = readAll(csv);
         QVERIFY(rows.startsWith(QString::fromStdString(tvx::tools::csvHeader())));
         QVERIFY(rows.contains(QStringLiteral("\n20260517_081000.MOV,0,")));
@@ -840,12 +846,13 @@ private slots:
         // A folder that takes no file: the reason, as for a single movie.
         QVERIFY(w.clickExportItem(QStringLiteral("Route…")));
         QVERIFY(w.saveAs(QStringLiteral("/proc/drive.gpx")));
-        QVERIFY(written.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 4, 30000);
         QVERIFY(w.warning().startsWith(QStringLiteral("The route could not be saved as /proc/drive.gpx: ")));
 
         QVERIFY(w.clickExportItem(QStringLiteral("Subtitles…")));
         const QString srt = dir.filePath(QStringLiteral("highway.srt"));
         QVERIFY(w.saveAs(srt));
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 5, 30000);
         const QString cues = readAll(srt);
         QCOMPARE(cues, QString::fromStdString(tvx::tools::subtitleDocument(
                            w.document->reading()->fixes, tvx::tools::SubtitleFormat::Srt, tvx::tools::SpeedUnit::Kmh)));
