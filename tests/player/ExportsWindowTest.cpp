@@ -88,12 +88,7 @@ struct Window {
     QWidget* window() const { return document->movieWindow(); }
     DocumentExports& exports() const { return *document->exports(); }
     FakeMovie* movie() const { return qobject_cast<FakeMovie*>(document->selectedMovie()); }
-    bool show() const
-    {
-        window()->show();
-        window()->activateWindow();
-        return QTest::qWaitForWindowActive(window());
-    }
+    bool show() const { return showAndActivate(window()); }
     // Opens the movie, loaded with its length, and lets the tick show the fix of `at`.
     FakeMovie* open(const QString& path, double duration, double at)
     {
