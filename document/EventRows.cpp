@@ -2,6 +2,7 @@
 
 #include "playback/Presentation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tvx::document {
@@ -78,6 +79,14 @@ int previousEventIndex(const std::vector<events::DrivingEvent>& found, double se
         if (found[i].movieSeconds <= seconds - kEventHereSeconds)
             return int(i);
     return -1;
+}
+
+std::vector<std::size_t> clipStartFixes(const drives::Drive& drive)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t c = 1; c < drive.clips.size(); ++c)
+        starts.push_back(std::size_t(std::max(0LL, std::llround(drive.clips[c].offsetSeconds * 5.0))));
+    return starts;
 }
 
 } // namespace tvx::document

@@ -3,6 +3,7 @@
 // peak g, the speed there in the user's units), the text of a list without rows, and
 // which event lies after or before a moment, for the next and previous event keys.
 
+#include "drives/DriveGrouping.h"
 #include "events/DrivingEvents.h"
 #include "playback/Units.h"
 #include "telemetry/TelemetryStore.h"
@@ -41,5 +42,9 @@ inline constexpr double kEventHereSeconds = 0.5;
 // time order, as the finder gives it.
 int nextEventIndex(const std::vector<events::DrivingEvent>& found, double seconds);
 int previousEventIndex(const std::vector<events::DrivingEvent>& found, double seconds);
+
+// Where each clip after the first begins among the fixes of a drive played as one (clip
+// c's fixes lie from its offset x 5 on), for the event finder not to measure across.
+std::vector<std::size_t> clipStartFixes(const drives::Drive& drive);
 
 } // namespace tvx::document

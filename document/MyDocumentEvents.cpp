@@ -50,7 +50,8 @@ void MyDocument::findDrivingEvents()
     const telemetry::TelemetryReading& reading = *mReading;
     mDrivingEvents =
         reading.outcome == telemetry::ReadingOutcome::Telemetry
-            ? events::findDrivingEvents(reading.fixes, reading.gsensor ? &*reading.gsensor : nullptr, mSettings.thresholds)
+            ? events::findDrivingEvents(reading.fixes, reading.gsensor ? &*reading.gsensor : nullptr, mSettings.thresholds,
+                                        mDrive ? clipStartFixes(*mDrive) : std::vector<std::size_t>{})
             : std::vector<events::DrivingEvent>{};
     mPlot->setEventMarks(mDrivingEvents);
     showEventRows();

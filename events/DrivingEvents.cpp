@@ -33,9 +33,18 @@ double courseChangeRadians(double from, double to)
     return degrees * std::numbers::pi / 180.0;
 }
 
-void fromFixes(const telemetry::GpsInfoList& fixes, const EventThresholds& t, std::vector<DrivingEvent>& out)
+void fromFixes(const telemetry::GpsInfoList& fixes, const EventThresholds& t,
+               const std::vector<std::size_t>& clipStarts, std::vector<DrivingEvent>& out)
 {
+    auto nextStart = clipStarts.begin();
     for (std::size_t i = 0; i + kFixesPerSecond < fixes.size(); ++i) {
+        while (nextStart != clipStarts.end() && *nextStart <= i) {
+            ++nextStart;
+        }
+        // A clip that starts after fix i and no later than fix i + 5 lies between the two.
+        if (nextStart != clipStarts.end() && *nextStart <= i + kFixesPerSecond) {
+            continue;
+        }
         const auto& a = fixes[i];
         const auto& b = fixes[i + kFixesPerSecond];
         if (!usable(a) || !usable(b)) {
@@ -106,10 +115,11 @@ void fromSamples(const telemetry::GSensorList& samples, std::size_t fixCount, co
 } // namespace
 
 std::vector<DrivingEvent> findDrivingEvents(const telemetry::GpsInfoList& fixes, const telemetry::GSensorList* samples,
-                                            const EventThresholds& thresholds)
+                                            const EventThresholds& thresholds,
+                                            const std::vector<std::size_t>& clipStarts)
 {
     std::vector<DrivingEvent> candidates;
-    fromFixes(fixes, thresholds, candidates);
+    fromFixes(fixes, thresholds, clipStarts, candidates);
     if (samples) {
         fromSamples(*samples, fixes.size(), thresholds, candidates);
     }

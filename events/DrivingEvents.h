@@ -41,8 +41,13 @@ struct DrivingEvent {
 
 // One event per episode: readings of the same kind less than two seconds apart are one
 // manoeuvre, told once with its peak. In movie time order.
+//
+// clipStarts: for the clips of a drive laid end to end, the fix index at which each clip
+// after the first begins (ascending). The change of speed and course is not measured
+// across one: the clips may lie seconds apart, and the jump between them is no manoeuvre.
 std::vector<DrivingEvent> findDrivingEvents(const telemetry::GpsInfoList& fixes, const telemetry::GSensorList* samples,
-                                            const EventThresholds& thresholds = {});
+                                            const EventThresholds& thresholds = {},
+                                            const std::vector<std::size_t>& clipStarts = {});
 
 const char* eventKindName(EventKind kind);       // "harsh-braking", ...
 const char* eventSourceName(EventSource source); // "gsensor", "fixes"

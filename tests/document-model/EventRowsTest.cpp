@@ -97,6 +97,16 @@ TEST(EventRows, NextAndPreviousStepPastTheEventTheMovieIsAt)
     EXPECT_EQ(previousEventIndex({}, 100.0), -1);
 }
 
+TEST(EventRows, ClipStartsOfADriveAmongItsFixes)
+{
+    drives::Drive drive;
+    EXPECT_TRUE(clipStartFixes(drive).empty());
+    drive.clips.resize(3);
+    drive.clips[1].offsetSeconds = 20.0;
+    drive.clips[2].offsetSeconds = 40.1; // a clip's length need not be whole seconds
+    EXPECT_EQ(clipStartFixes(drive), (std::vector<std::size_t>{100, 201}));
+}
+
 TEST(DriveTexts, DistancesAndSpeedsInTheUnits)
 {
     drives::Drive drive;

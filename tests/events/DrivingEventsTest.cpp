@@ -120,5 +120,23 @@ TEST(DrivingEvents, PeaksThresholdsAndBadFixes)
     EXPECT_TRUE(findDrivingEvents(invalid, nullptr).empty());
 }
 
+TEST(DrivingEvents, NothingIsMeasuredAcrossTheJoinOfTwoClips)
+{
+    // Two clips of one drive laid end to end at fix 50: the first ends at 30 km/h, the
+    // second (recorded a while later) starts at 50 km/h, as a change of 0.57 g in a second
+    // would; the second clip also brakes hard from its 5th second.
+    const telemetry::GpsInfoList first = drive(10, [](double) { return 30.0 / 3.6; });
+    const telemetry::GpsInfoList second = drive(10, [](double t) {
+        return t < 6 ? 50.0 / 3.6 : std::max(0.0, 50.0 / 3.6 - 0.5 * kG * (t - 6));
+    });
+    telemetry::GpsInfoList joined = first;
+    joined.insert(joined.end(), second.begin(), second.end());
+    EXPECT_EQ(describe(findDrivingEvents(joined, nullptr)), "harsh-acceleration@11 harsh-braking@18 ");
+    EXPECT_EQ(describe(findDrivingEvents(joined, nullptr, {}, {50})), "harsh-braking@18 ");
+    // Starts that fall in no window, or past the fixes, change nothing.
+    EXPECT_EQ(describe(findDrivingEvents(joined, nullptr, {}, {0, 50, 100, 500})), "harsh-braking@18 ");
+    EXPECT_EQ(describe(findDrivingEvents(second, nullptr, {}, {500})), "harsh-braking@8 ");
+}
+
 } // namespace
 } // namespace tvx::events

@@ -96,22 +96,26 @@ void moveMouse(QWidget* widget, QPoint to)
     QApplication::sendEvent(widget, &move);
 }
 
-// A drive of two consecutive 20 s clips of the incident drive: a hard brake from 5 s and
-// a knock at 9 s, and the same again from 24 s, in the second clip.
+// A drive of three consecutive 20 s clips: town driving, then two of the incident drive
+// (a hard brake from 5 s and a knock at 9 s, the same again from 24 s). The town clip ends
+// at about 26 km/h and the incident starts at 50: no manoeuvre, only the join of two clips.
 bool writeIncidentDrive(const QString& dir)
 {
-    tvx::fixture::FixtureOptions first;
-    first.durationSeconds = 20;
-    first.fps = 2;
-    first.frameSize = QSize(96, 54);
+    tvx::fixture::FixtureOptions town;
+    town.durationSeconds = 20;
+    town.fps = 2;
+    town.frameSize = QSize(96, 54);
+    town.startTime = QDateTime(QDate(2026, 5, 17), QTime(8, 0, 0), Qt::UTC);
+    tvx::fixture::FixtureOptions first = town;
     first.drive = tvx::fixture::DriveKind::Incident;
-    first.startTime = QDateTime(QDate(2026, 5, 17), QTime(8, 0, 0), Qt::UTC);
+    first.startTime = town.startTime.addSecs(20);
     tvx::fixture::FixtureOptions second = first;
     second.driveOffsetSeconds = 20;
-    second.startTime = first.startTime.addSecs(20);
+    second.startTime = town.startTime.addSecs(40);
     QString error;
-    return tvx::fixture::writeMovie(dir + QStringLiteral("/20260517_080000.MOV"), first, nullptr, &error)
-           && tvx::fixture::writeMovie(dir + QStringLiteral("/20260517_080020.MOV"), second, nullptr, &error);
+    return tvx::fixture::writeMovie(dir + QStringLiteral("/20260517_080000.MOV"), town, nullptr, &error)
+           && tvx::fixture::writeMovie(dir + QStringLiteral("/20260517_080020.MOV"), first, nullptr, &error)
+           && tvx::fixture::writeMovie(dir + QStringLiteral("/20260517_080040.MOV"), second, nullptr, &error);
 }
 
 // Ctrl+, then fill on the dialog, and OK; true once the dialog has gone.
@@ -387,23 +391,25 @@ void EventsWindowTest::aDrivesEventsSpanTheDriveAndTheUnitsFollowThePreferences(
     for (int row = 0; row < list.topLevelItemCount(); ++row)
         kinds.append(list.topLevelItem(row)->text(1));
     QCOMPARE(kinds, QStringList({"Harsh braking", "Impact", "Harsh braking", "Impact"}));
-    QVERIFY(found.at(2).movieSeconds > 28.0 && found.at(2).movieSeconds < 32.0);
-    QCOMPARE(found.at(3).movieSeconds, 33.0);
-    QCOMPARE(list.topLevelItem(3)->text(0), tvx::document::driveClockText(drive, 33.0));
+    QVERIFY(found.at(0).movieSeconds > 24.0 && found.at(0).movieSeconds < 28.0);
+    QCOMPARE(found.at(1).movieSeconds, 29.0);
+    QVERIFY(found.at(2).movieSeconds > 48.0 && found.at(2).movieSeconds < 52.0);
+    QCOMPARE(found.at(3).movieSeconds, 53.0);
+    QCOMPARE(list.topLevelItem(3)->text(0), tvx::document::driveClockText(drive, 53.0));
     QCOMPARE(list.topLevelItem(0)->text(3).right(4), QStringLiteral("km/h"));
     QCOMPARE(document->plot()->eventMarks().size(), size_t(4));
 
-    // A click on the second clip's impact moves the drive there; the drive's clock
-    // agrees with the row.
+    // A click on the last clip's impact moves the drive there; the drive's clock agrees
+    // with the row.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowCentre(list, 3));
-    QCOMPARE(movie->currentTime().value_or(-1.0), 33.0);
+    QCOMPARE(movie->currentTime().value_or(-1.0), 53.0);
     QTRY_COMPARE(window->findChild<QLabel*>(QStringLiteral("driveClock"))->text(), list.topLevelItem(3)->text(0));
     // Shift+E goes back across the drive's timeline, E on again.
     QVERIFY(showAndActivate(window));
     QTest::keyClick(window, Qt::Key_E, Qt::ShiftModifier);
     QCOMPARE(movie->currentTime().value_or(-1.0), found.at(2).movieSeconds);
     QTest::keyClick(window, Qt::Key_E, Qt::ShiftModifier);
-    QCOMPARE(movie->currentTime().value_or(-1.0), 9.0);
+    QCOMPARE(movie->currentTime().value_or(-1.0), 29.0);
     QTest::keyClick(window, Qt::Key_E);
     QCOMPARE(movie->currentTime().value_or(-1.0), found.at(2).movieSeconds);
 
