@@ -6,6 +6,7 @@
 #include "document/MovieFileTypes.h"
 #include "document/MyDocument.h"
 #include "document/PreferencesDialog.h"
+#include "document/RouteColourAction.h"
 #include "document/WindowLayout.h"
 
 #include <QApplication>
@@ -390,6 +391,7 @@ void DocumentController::buildMenus(MyDocument& document)
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     document.windowLayout()->addPanelActions(*view);
+    addRouteColourAction(*view, *this, document);
 }
 
 } // namespace tvx::document

@@ -16,6 +16,8 @@
 #include "document/WindowStyle.h"
 #include "export/FrameExport.h"
 #include "export/SafeFileWrite.h"
+#include "document/DocumentEvents.h"
+#include "document/MapRouteOverlay.h"
 #include "map/MapBridge.h"
 #include "map/MapPlan.h"
 #include "playback/LocalMovieFile.h"
@@ -173,6 +175,13 @@ void MyDocument::awakeFromNib()
     mMapHost = views::hostInWindowOfItsOwn(mUi->mapView, mWindow->findChild<QSplitter*>(QStringLiteral("rightSplitter")));
     mMap = std::make_unique<map::MapBridge>(mUi->mapView);
     mMap->loadMap();
+    mEvents = new DocumentEvents(this);
+    mEvents->setThresholds(mSettings.thresholds);
+    mMapOverlay = new MapRouteOverlay(*mMap, *mEvents, this);
+    mMapOverlay->setSettings(mSettings);
+    // A click on the route seeks as the position slider does.
+    connect(mMapOverlay, &MapRouteOverlay::seekRequested, this,
+            [this](double seconds) { setSelectedMovieCurrentTime(seconds); });
 
     mPlot = std::make_unique<views::GSensorPlot>(this, mUi->scatterGraph);
     mPlot->drawScatterPlot(600, 0);
@@ -951,6 +960,8 @@ void MyDocument::applyReading(telemetry::ReadingPtr reading)
     const map::MapPlan plan = map::mapPlanForReading(*mReading, settings::shiftsPositionsForMap(mSettings.tiles));
     if (!plan.calls.empty())
         mMap->performMapCalls(plan.calls, plan.routeScript);
+    mMapOverlay->setReading(mReading, mDrive);
+    mEvents->setReading(mReading);
     emit telemetryApplied();
 }
 
@@ -1493,6 +1504,8 @@ void MyDocument::applySettings(const settings::PlayerSettings& next)
     again.speed = mLastSpeed;
     if (again.position || again.speed)
         applyFrame(again);
+    mMapOverlay->setSettings(mSettings);
+    mEvents->setThresholds(mSettings.thresholds);
     if (tilesChanged && mMap) {
         // A fresh page takes the new tiles; the route comes back in their datum.
         std::vector<map::MapCall> calls{map::MapCall::LoadMap};

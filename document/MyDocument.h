@@ -63,8 +63,10 @@ class MovieView;
 
 namespace tvx::document {
 
+class DocumentEvents;
 class DocumentExports;
 class DocumentWindow;
+class MapRouteOverlay;
 class DrivesPanel;
 class DriveTimeDisplay;
 class EventsPanel;
@@ -121,6 +123,10 @@ public:
     views::MovieView* movieView() const;
     views::GSensorPlot* plot() const { return mPlot.get(); }
     map::MapBridge* mapBridge() const { return mMap.get(); }
+    // What the map shows beside the route: speed colours, events, the fix a click chose.
+    MapRouteOverlay* mapOverlay() const { return mMapOverlay; }
+    // The driving events of the reading played (a clip, or a drive as one movie).
+    DocumentEvents* drivingEvents() const { return mEvents; }
     WindowLayout* windowLayout() const { return mLayout.get(); }
     FullScreenMode* fullScreenMode() const { return mFullScreen; }
     // File > Export and the clip's marks.
@@ -371,6 +377,8 @@ private:
     FullScreenMode* mFullScreen = nullptr;
     DocumentExports* mExports = nullptr;
     DriveTimeDisplay* mDriveTime = nullptr;
+    DocumentEvents* mEvents = nullptr;
+    MapRouteOverlay* mMapOverlay = nullptr;
     PlaylistModel* mModel = nullptr;
 
     QString mDisplayName;

@@ -67,9 +67,19 @@ MapBridge::MapBridge(QWebEngineView* mapView, QObject* parent) : QObject(parent)
     mRouteDelay.setTimerType(Qt::PreciseTimer);
     mRouteDelay.setInterval(kRouteDelayMs);
     connect(&mRouteDelay, &QTimer::timeout, this, &MapBridge::runWaitingCalls);
+    mChannel = new QWebChannel(this);
+    mChannel->registerObject(QStringLiteral("tvxPlayer"), &mPageChannel);
+    connect(&mPageChannel, &MapPageChannel::fixChosen, this, &MapBridge::fixChosen);
 }
 
-MapBridge::~MapBridge() = default;
+MapBridge::~MapBridge()
+{
+    // The page may outlive the bridge: it must not keep a channel that is going.
+    if (mMapView && mMapView->page() && mMapView->page()->webChannel() == mChannel)
+        mMapView->page()->setWebChannel(nullptr);
+    delete mChannel;
+    mChannel = nullptr;
+}
 
 QString MapBridge::pageUrl()
 {
@@ -99,6 +109,8 @@ void MapBridge::loadMap()
     connect(page, &QWebEnginePage::navigationRequested, this, &MapBridge::refuseNavigationAway, Qt::UniqueConnection);
     page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     page->setBackgroundColor(kPageBackground);
+    if (page->webChannel() != mChannel)
+        page->setWebChannel(mChannel);
     // The load number tells this load's page from the one before it, which may still
     // answer the readiness query while the new one is on its way.
     QUrl url(pageUrl());
@@ -194,7 +206,16 @@ void MapBridge::removeCoordinateMakerAtGMap()
 void MapBridge::setRouteAtGMap(const QString& script)
 {
     evaluate(script);
+    if (!mDetails.empty())
+        evaluate(QString::fromStdString(mDetails));
     emit routeSent();
+}
+
+void MapBridge::setRouteDetails(const std::string& script)
+{
+    mDetails = script;
+    if (!mDetails.empty() && !hasPendingRoute())
+        evaluate(QString::fromStdString(mDetails));
 }
 
 void MapBridge::delPreviousRouteAtMap()

@@ -7,10 +7,18 @@
 // page that was still loading. A reload drops what was queued for the page before it,
 // as the fresh page would not have kept it anyway.
 //
+// Beside the route script the page gets the route's details (RouteDetails.h): they are
+// kept and handed over after every route script the bridge sends, so a fresh page (new
+// tiles) gets them again, and details for a route still waiting go only after it.
+//
+// The page tells the player what the user chose on the route through a Qt WebChannel
+// object (MapPageChannel), never by being polled.
+//
 // The view shows the map page and nothing else: files dropped on it go to the window
 // around it, and every navigation but the one each loadMap() starts (a dropped link, a
 // script, the history, a reload) is refused.
 
+#include "map/MapPageChannel.h"
 #include "map/MapPlan.h"
 
 #include <QObject>
@@ -19,6 +27,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
+#include <QWebChannel>
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineView>
 
@@ -58,6 +67,14 @@ public:
     void cancelPendingRoute();
     bool hasPendingRoute() const { return !mWaitingCalls.empty(); }
 
+    // The details of the route the last route script draws (or of the one waiting);
+    // empty: none. Sent at once when no route is waiting, else after it.
+    void setRouteDetails(const std::string& script);
+    const std::string& routeDetails() const { return mDetails; }
+
+    // The page's object of the player, for tests that call it as the page would.
+    MapPageChannel* pageChannel() { return &mPageChannel; }
+
     // True once the page of the last load has said it is ready.
     bool isPageReady() const { return mPageReady; }
 
@@ -75,6 +92,8 @@ signals:
     void scriptsFlushed();
     // A route script has been handed to the page (or queued for it).
     void routeSent();
+    // The user chose fix fixIndex on the route whose details were numbered route.
+    void fixChosen(int route, int fixIndex);
 
 private:
     struct Pending {
@@ -90,6 +109,9 @@ private:
     void runCalls(std::vector<MapCall> calls);
 
     QPointer<QWebEngineView> mMapView;
+    MapPageChannel mPageChannel;
+    QWebChannel* mChannel = nullptr;
+    std::string mDetails;
     QTimer mReadyPoll;
     QTimer mRouteDelay;
     bool mPageReady = false;

@@ -103,7 +103,12 @@
       // The user's own drag or zoom stops the map from following the marker, until the
       // follow button asks for it again.
       lmap.on('dragstart', function () { self._stopFollowing(); });
-      lmap.on('zoomstart', function () { if (!self._moving) self._stopFollowing(); });
+      lmap.on('zoomstart', function () {
+        if (self._moving) return;
+        // The user's own zoom after the overview is theirs to keep when following again.
+        self._zoomBeforeFit = null;
+        self._stopFollowing();
+      });
       self._followControl = makeFollowControl(self);
       element._tvxMap = self;
       liveMaps.push(self);
@@ -154,13 +159,63 @@
     var self = this;
     this._following = true;
     this._showFollow(false);
+    var zoom = this._zoomBeforeFit;
+    this._zoomBeforeFit = null;
     if (this._followTarget) {
-      quietly(function () { self._moveTo(self._followTarget); });
+      quietly(function () {
+        if (typeof zoom === 'number' && self._leaflet) self.setZoom(zoom);
+        self._moveTo(self._followTarget);
+      });
     }
   };
 
   Map.prototype.isFollowing = function () {
     return !!this._following;
+  };
+
+  // The whole route in view, once per map: the overview stays while the marker moves
+  // through it (following stops, as after the user's own zoom), and Follow then goes back
+  // to the car at the zoom the route asked for. A map with no size yet fits when it gets one.
+  Map.prototype.fitRoute = function (latLngs) {
+    var self = this;
+    var lmap = this._leaflet;
+    if (!lmap || this._fitted) return;
+    quietly(function () {
+      var points = latLngs.map(toLeafletLatLng).filter(function (p) { return p !== null; });
+      if (points.length < 2) return;
+      var bounds = global.L.latLngBounds(points);
+      // A car standing still: nothing to fit, the route's own view stays.
+      if (bounds.getNorthEast().equals(bounds.getSouthWest(), 1e-7)) return;
+      var size = lmap.getSize();
+      if (size.x < 16 || size.y < 16) {
+        if (!self._fitWaiting) {
+          self._fitWaiting = true;
+          lmap.once('resize', function () {
+            self._fitWaiting = false;
+            if (self._leaflet === lmap) self.fitRoute(latLngs);
+          });
+        }
+        return;
+      }
+      var padding = global.L.point(28, 28);
+      var zoom = lmap.getBoundsZoom(bounds, false, padding);
+      // A long drive may need a wider view than the route's least zoom.
+      if (zoom < lmap.getMinZoom()) lmap.setMinZoom(Math.max(0, zoom));
+      self._zoomBeforeFit = lmap.getZoom();
+      self._moving = true;
+      try {
+        lmap.fitBounds(bounds, { padding: padding, animate: false });
+      } finally {
+        self._moving = false;
+      }
+      self._fitted = true;
+      self._following = false;
+      self._showFollow(true);
+    });
+  };
+
+  Map.prototype.isFitted = function () {
+    return !!this._fitted;
   };
 
   Map.prototype._moveTo = function (center) {
@@ -293,6 +348,7 @@
       if (old) {
         old._forget(self);
         if (old._leaflet && self._layer && old._leaflet.hasLayer(self._layer)) old._leaflet.removeLayer(self._layer);
+        if (typeof self._onRemoved === 'function') self._onRemoved();
       }
       if (map && map._leaflet && self._layer) {
         self._layer.addTo(map._leaflet);

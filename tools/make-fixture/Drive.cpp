@@ -37,6 +37,13 @@ const std::vector<Leg> kIncidentLegs = {{5, 50, 0}, {4, 0, 0, 6.0}, {3, 0, 0}, {
 constexpr double kKnockSeconds = 9.0;
 constexpr double kKnockG = 1.6;
 
+// What a driving events finder must find, once each: away to 50 km/h, a hard stop at about
+// 0.55 g, off again, and a sharp right turn at 30 km/h (about 0.45 g across the car), each
+// with calm driving around it. Speeding up stays at 0.22 g, below any harsh acceleration.
+const std::vector<Leg> kHarshLegs = {
+    {9, 50, 0}, {3, 50, 0}, {3, 0, 0, 5.5}, {3, 0, 0}, {6, 30, 0}, {3, 30, 90}, {3, 30, 0}, {6, 40, -10}, {4, 40, 0},
+};
+
 const std::vector<Leg>& legsFor(DriveKind kind)
 {
     switch (kind) {
@@ -46,6 +53,8 @@ const std::vector<Leg>& legsFor(DriveKind kind)
         return kParkedLegs;
     case DriveKind::Incident:
         return kIncidentLegs;
+    case DriveKind::Harsh:
+        return kHarshLegs;
     case DriveKind::City:
         break;
     }

@@ -16,6 +16,7 @@ enum class DriveKind {
     Highway, // fast, gentle curves
     Parked,  // standing still
     Incident, // along a town street, a hard brake to a stop, then a knock from behind
+    Harsh,   // a hard brake and a sharp turn among calm driving
 };
 
 enum class Region {

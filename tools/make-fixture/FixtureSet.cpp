@@ -95,6 +95,12 @@ std::vector<FixtureSpec> fixtureSet()
     highway.drive = DriveKind::Highway;
     add("highway.MOV", "10 s at about 100 km/h with gentle curves", highway);
 
+    FixtureOptions harsh = small(40);
+    harsh.drive = DriveKind::Harsh;
+    add("harsh.MOV", "40 s: a hard stop from 50 km/h at about 0.55 g at 12-15 s, a sharp right turn at "
+                     "30 km/h (about 0.45 g) at 24-27 s",
+        harsh);
+
     FixtureOptions parked = small(5);
     parked.drive = DriveKind::Parked;
     add("parked.MOV", "5 s standing still (speed 0)", parked);

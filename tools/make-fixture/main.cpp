@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     const QCommandLineOption duration("duration", "Length in whole seconds (default 10).", "S", "10");
     const QCommandLineOption fps("fps", "Frames per second (default 10).", "N", "10");
     const QCommandLineOption size("size", "Frame size (default 320x180).", "WxH", "320x180");
-    const QCommandLineOption drive("drive", "city, highway, parked or incident (default city).", "KIND", "city");
+    const QCommandLineOption drive("drive", "city, highway, parked, incident or harsh (a hard brake and a sharp turn; default city).", "KIND", "city");
     const QCommandLineOption region("region", "tokyo, china (Shanghai) or taiwan (Taipei).", "REGION", "tokyo");
     const QCommandLineOption failing("failing-records", "Damage some records' check bytes.");
     const QCommandLineOption shuffle("shuffle", "MOV: shuffle each block and repeat older records.");
@@ -132,8 +132,10 @@ int main(int argc, char** argv)
         o.drive = DriveKind::Parked;
     else if (kind == "incident")
         o.drive = DriveKind::Incident;
+    else if (kind == "harsh")
+        o.drive = DriveKind::Harsh;
     else
-        return usageError(QStringLiteral("--drive is city, highway, parked or incident"));
+        return usageError(QStringLiteral("--drive is city, highway, parked, incident or harsh"));
     const QString where = parser.value(region).toLower();
     if (where == "tokyo")
         o.region = Region::Tokyo;
