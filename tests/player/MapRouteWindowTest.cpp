@@ -136,6 +136,7 @@ private slots:
     void hoverTellsTimeOfDayAndSpeedInTheUnitShown();
     void eventsOfTheThresholdsAreMarked();
     void viewMenuColouringReachesEveryWindow();
+    void clickOnADriveSeeksOnTheDrivesTimeline();
 };
 
 void MapRouteWindowTest::clickOnTheRouteSeeksToThatFix()
@@ -279,6 +280,56 @@ void MapRouteWindowTest::viewMenuColouringReachesEveryWindow()
     QTRY_VERIFY_WITH_TIMEOUT(details(*first).value("bySpeed").toBool(), 10000);
     QVERIFY(first->movieWindow()->findChild<QAction*>(QStringLiteral("routeBySpeedAction"))->isChecked());
     QCOMPARE(QSettings().value(QStringLiteral("Map/RouteColouring")).toString(), QStringLiteral("speed"));
+}
+
+// A drive played as one: a click on a fix of its second clip moves the drive's movie to
+// that fix's moment on the drive's timeline, and the hover tells the drive clock's time.
+void MapRouteWindowTest::clickOnADriveSeeksOnTheDrivesTimeline()
+{
+    QList<QPointer<FakeMovie>> driveMovies;
+    MyDocument document([](const QUrl& url) { return new FakeMovie(url); });
+    document.setPresentsErrorsInDialogs(false);
+    document.setDriveMovieFactory([&](const std::vector<QString>& paths, const std::vector<double>&) {
+        auto* movie = new FakeMovie(QUrl::fromLocalFile(paths.front()));
+        driveMovies.append(movie);
+        return movie;
+    });
+    QWidget* window = document.movieWindow();
+    window->resize(1280, 800);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QSignalSpy scanned(&document, &MyDocument::folderScanFinished);
+    document.openFolders({QStringLiteral(TVX_CARD_DIR)});
+    QTRY_VERIFY_WITH_TIMEOUT(scanned.count() == 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(document.drives().size(), std::size_t(3), 30000);
+    const tvx::drives::Drive town = document.drives().at(0);
+    QVERIFY(town.clips.size() >= 2);
+    document.playDrive(0);
+    QTRY_VERIFY(!driveMovies.isEmpty() && document.selectedMovie() == driveMovies.last());
+    FakeMovie* movie = driveMovies.last();
+    movie->load(town.durationSeconds);
+    if (document.selectedMovieIsPlaying())
+        QTest::mouseClick(document.ui()->playButton, Qt::LeftButton);
+    QVERIFY(!document.selectedMovieIsPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(detailsShown(document), 20000);
+
+    // Six seconds into the second clip.
+    const int fix = int(std::lround((town.clips[1].offsetSeconds + 6.0) * 5.0));
+    QCOMPARE(document.lastReading().fixes.at(std::size_t(fix)).status, 'A');
+    zoomInOn(document, fix);
+    const QPoint at = pixelOfFix(document, fix);
+    const int seeks = movie->seeks;
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY_WITH_TIMEOUT(movie->seeks > seeks, 10000);
+    const double t = movie->currentTime().value_or(-1.0);
+    QVERIFY2(std::abs(t - (1.0 + fix / 5.0)) < 0.01, qPrintable(QString::number(t)));
+    document.checkMovieTime();
+    const QString clock = label(document, "driveClock");
+    QVERIFY(!clock.isEmpty());
+    QTest::mouseMove(window->windowHandle(), at + QPoint(30, 30));
+    QTest::mouseMove(window->windowHandle(), at);
+    QTRY_VERIFY_WITH_TIMEOUT(details(document).value("tooltip").toString().startsWith(clock + QString::fromUtf8(" \u00b7 ")),
+                             10000);
 }
 
 TVX_PLAYER_TEST_MAIN(MapRouteWindowTest)
