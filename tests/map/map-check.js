@@ -54,6 +54,22 @@
     run('replacing the marker', tvxTexts.remove + tvxTexts.marker.text);
     expect('replaced marker: shown once', state().drawnMarkers, 1);
 
+    // The route's details over it: a line per band in the band's colour, the legend, the
+    // event, the whole route in view; clearing takes them with the route.
+    run('speed route', tvxTexts.del + tvxTexts.speedRoute.route);
+    run('speed route details', tvxTexts.speedRoute.details);
+    var d = tvxRouteDetailsState();
+    if (!d) {
+      failures.push('speed route: no details');
+    } else {
+      expect('speed route: band colours', d.segments.map(function (x) { return x.colour; }), tvxTexts.speedRoute.colours);
+      expect('speed route: legend', d.legend.map(function (r) { return r[1]; }),
+             ['0\u201320', '20\u201350', '50\u201380', '80\u2013110', '110+']);
+      expect('speed route: drawn', [d.drawnSegments, d.drawnEvents, d.lineCovered, d.fitted], [5, 1, true, true]);
+    }
+    run('clearing the speed route', tvxTexts.clear);
+    expect('speed route cleared', tvxRouteDetailsState(), null);
+
     run('clearing', tvxTexts.clear);
     s = state();
     expect('cleared', [s.lineOnMap, s.markerOnMap, s.overlays, s.drawnLines, s.drawnMarkers], [false, false, 0, 0, 0]);
