@@ -1,6 +1,5 @@
 #include "document/MapRouteOverlay.h"
 
-#include "document/DocumentEvents.h"
 #include "document/DriveTexts.h"
 #include "map/MapBridge.h"
 #include "map/RouteDetails.h"
@@ -50,11 +49,10 @@ std::optional<std::size_t> validFixNear(const telemetry::GpsInfoList& fixes, std
 
 } // namespace
 
-MapRouteOverlay::MapRouteOverlay(map::MapBridge& bridge, DocumentEvents& events, QObject* parent)
-    : QObject(parent), mBridge(&bridge), mEvents(events), mBySpeed(settings::routeColouredBySpeed(QSettings()))
+MapRouteOverlay::MapRouteOverlay(map::MapBridge& bridge, QObject* parent)
+    : QObject(parent), mBridge(&bridge), mBySpeed(settings::routeColouredBySpeed(QSettings()))
 {
     connect(&bridge, &map::MapBridge::fixChosen, this, &MapRouteOverlay::fixChosen);
-    connect(&events, &DocumentEvents::changed, this, &MapRouteOverlay::update);
 }
 
 double MapRouteOverlay::seekSecondsOfFix(std::size_t fixIndex)
@@ -66,7 +64,14 @@ void MapRouteOverlay::setReading(telemetry::ReadingPtr reading, const std::optio
 {
     mReading = std::move(reading);
     mDrive = drive;
+    mEvents.clear();
     ++mRouteId;
+}
+
+void MapRouteOverlay::setEvents(const std::vector<events::DrivingEvent>& events)
+{
+    mEvents = events;
+    update();
 }
 
 void MapRouteOverlay::setSettings(const settings::PlayerSettings& next)
@@ -122,7 +127,7 @@ void MapRouteOverlay::update()
         return speedLabel(i).lblSpeed.value_or("---") + " " + playback::speedUnitText(unit);
     };
     input.timeOfDay = [&](std::size_t i) { return timeOfDay(seekSecondsOfFix(i)); };
-    for (const events::DrivingEvent& event : mEvents.events()) {
+    for (const events::DrivingEvent& event : mEvents) {
         if (event.fixIndex < 0)
             continue;
         const std::optional<std::size_t> at = validFixNear(fixes, std::size_t(event.fixIndex));

@@ -5,6 +5,7 @@
 // movie to seek to (for a drive played as one, of the drive's timeline).
 
 #include "drives/DriveGrouping.h"
+#include "events/DrivingEvents.h"
 #include "settings/PlayerSettings.h"
 #include "telemetry/Reading.h"
 
@@ -19,20 +20,20 @@ class MapBridge;
 
 namespace tvx::document {
 
-class DocumentEvents;
-
 class MapRouteOverlay : public QObject {
     Q_OBJECT
 public:
-    MapRouteOverlay(map::MapBridge& bridge, DocumentEvents& events, QObject* parent = nullptr);
+    explicit MapRouteOverlay(map::MapBridge& bridge, QObject* parent = nullptr);
 
     // The movie time at which fix i is shown (fix i at 1 + i / 5 s), a hair later so that
     // the displays show that fix and not the one before.
     static double seekSecondsOfFix(std::size_t fixIndex);
 
     // A new reading, with the drive it is played as (none: a clip). The details follow
-    // with its events (DocumentEvents::changed).
+    // with its events.
     void setReading(telemetry::ReadingPtr reading, const std::optional<drives::Drive>& drive);
+    // The events found in that reading (again after new thresholds); the details are sent.
+    void setEvents(const std::vector<events::DrivingEvent>& events);
     void setSettings(const settings::PlayerSettings& settings);
     void setColouredBySpeed(bool bySpeed);
     bool colouredBySpeed() const { return mBySpeed; }
@@ -49,7 +50,7 @@ private:
     void fixChosen(int route, int fixIndex);
 
     QPointer<map::MapBridge> mBridge;
-    DocumentEvents& mEvents;
+    std::vector<events::DrivingEvent> mEvents;
     telemetry::ReadingPtr mReading;
     std::optional<drives::Drive> mDrive;
     settings::PlayerSettings mSettings;

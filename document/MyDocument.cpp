@@ -16,7 +16,6 @@
 #include "document/WindowStyle.h"
 #include "export/FrameExport.h"
 #include "export/SafeFileWrite.h"
-#include "document/DocumentEvents.h"
 #include "document/MapRouteOverlay.h"
 #include "map/MapBridge.h"
 #include "map/MapPlan.h"
@@ -175,10 +174,11 @@ void MyDocument::awakeFromNib()
     mMapHost = views::hostInWindowOfItsOwn(mUi->mapView, mWindow->findChild<QSplitter*>(QStringLiteral("rightSplitter")));
     mMap = std::make_unique<map::MapBridge>(mUi->mapView);
     mMap->loadMap();
-    mEvents = new DocumentEvents(this);
-    mEvents->setThresholds(mSettings.thresholds);
-    mMapOverlay = new MapRouteOverlay(*mMap, *mEvents, this);
+    mMapOverlay = new MapRouteOverlay(*mMap, this);
     mMapOverlay->setSettings(mSettings);
+    // The events found for the reading go on the map with it.
+    connect(this, &MyDocument::drivingEventsChanged, mMapOverlay,
+            [this] { mMapOverlay->setEvents(mDrivingEvents); });
     // A click on the route seeks as the position slider does.
     connect(mMapOverlay, &MapRouteOverlay::seekRequested, this,
             [this](double seconds) { setSelectedMovieCurrentTime(seconds); });
@@ -961,7 +961,6 @@ void MyDocument::applyReading(telemetry::ReadingPtr reading)
     if (!plan.calls.empty())
         mMap->performMapCalls(plan.calls, plan.routeScript);
     mMapOverlay->setReading(mReading, mDrive);
-    mEvents->setReading(mReading);
     emit telemetryApplied();
 }
 
@@ -1505,7 +1504,6 @@ void MyDocument::applySettings(const settings::PlayerSettings& next)
     if (again.position || again.speed)
         applyFrame(again);
     mMapOverlay->setSettings(mSettings);
-    mEvents->setThresholds(mSettings.thresholds);
     if (tilesChanged && mMap) {
         // A fresh page takes the new tiles; the route comes back in their datum.
         std::vector<map::MapCall> calls{map::MapCall::LoadMap};

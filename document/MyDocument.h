@@ -63,7 +63,6 @@ class MovieView;
 
 namespace tvx::document {
 
-class DocumentEvents;
 class DocumentExports;
 class DocumentWindow;
 class MapRouteOverlay;
@@ -125,8 +124,6 @@ public:
     map::MapBridge* mapBridge() const { return mMap.get(); }
     // What the map shows beside the route: speed colours, events, the fix a click chose.
     MapRouteOverlay* mapOverlay() const { return mMapOverlay; }
-    // The driving events of the reading played (a clip, or a drive as one movie).
-    DocumentEvents* drivingEvents() const { return mEvents; }
     WindowLayout* windowLayout() const { return mLayout.get(); }
     FullScreenMode* fullScreenMode() const { return mFullScreen; }
     // File > Export and the clip's marks.
@@ -377,7 +374,6 @@ private:
     FullScreenMode* mFullScreen = nullptr;
     DocumentExports* mExports = nullptr;
     DriveTimeDisplay* mDriveTime = nullptr;
-    DocumentEvents* mEvents = nullptr;
     MapRouteOverlay* mMapOverlay = nullptr;
     PlaylistModel* mModel = nullptr;
 

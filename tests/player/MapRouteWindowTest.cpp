@@ -8,7 +8,6 @@
 #include "TestSupport.h"
 
 #include "document/DocumentController.h"
-#include "document/DocumentEvents.h"
 #include "document/MapRouteOverlay.h"
 #include "document/MyDocument.h"
 #include "map/MapBridge.h"
@@ -205,7 +204,7 @@ void MapRouteWindowTest::eventsOfTheThresholdsAreMarked()
     QVERIFY(events[0].toObject().value("text").toString().endsWith(QStringLiteral(" g")));
     QCOMPARE(events[1].toObject().value("kind").toString(), QStringLiteral("sharp-turn"));
     QCOMPARE(details(w.document).value("drawnEvents").toInt(), 2);
-    QCOMPARE(w.document.drivingEvents()->events().size(), std::size_t(2));
+    QCOMPARE(w.document.drivingEvents().size(), std::size_t(2));
 
     // A braking threshold above the stop's 0.56 g leaves the turn alone on the map.
     auto settings = tvx::settings::loadSettings(QSettings());
