@@ -105,9 +105,11 @@ int main(int argc, char** argv)
     if (!mapView)
         return 1;
     if (p.size() == 2) {
-        const QPoint at = mapView->mapTo(window, QPoint(int(std::lround(p[0].toDouble())), int(std::lround(p[1].toDouble()))));
-        QTest::mouseMove(window->windowHandle(), at + QPoint(20, 20));
-        QTest::mouseMove(window->windowHandle(), at);
+        // The map may sit in a window of its own, embedded in its place.
+        QWidget* top = mapView->window();
+        const QPoint at = mapView->mapTo(top, QPoint(int(std::lround(p[0].toDouble())), int(std::lround(p[1].toDouble()))));
+        QTest::mouseMove(top->windowHandle(), at + QPoint(20, 20));
+        QTest::mouseMove(top->windowHandle(), at);
         (void)QTest::qWaitFor([&] { return !details(document).value("tooltip").toString().isEmpty(); }, 10000);
     }
     QTest::qWait(800);

@@ -73,7 +73,14 @@ void zoomInOn(MyDocument& document, int i)
                       .arg(double(fix.longitude / 100.0f), 0, 'f', 7));
 }
 
-// Where fix i lies in the document's window, as the page projects it.
+// The shown window that holds the map view: the document's window, or the map's own window
+// embedded in its place.
+QWindow* mapWindow(MyDocument& document)
+{
+    return document.ui()->mapView->window()->windowHandle();
+}
+
+// Where fix i lies in the map's window, as the page projects it.
 QPoint pixelOfFix(MyDocument& document, int i)
 {
     const QJsonArray p =
@@ -82,7 +89,7 @@ QPoint pixelOfFix(MyDocument& document, int i)
     if (p.size() != 2)
         return {-1, -1};
     QWidget* view = document.ui()->mapView;
-    return view->mapTo(document.movieWindow(), QPoint(int(std::lround(p[0].toDouble())), int(std::lround(p[1].toDouble()))));
+    return view->mapTo(view->window(), QPoint(int(std::lround(p[0].toDouble())), int(std::lround(p[1].toDouble()))));
 }
 
 QString label(MyDocument& document, const char* name)
@@ -144,12 +151,13 @@ void MapRouteWindowTest::clickOnTheRouteSeeksToThatFix()
     QVERIFY(w.open(fixturePath("harsh.MOV")));
     const auto& fixes = w.document.lastReading().fixes;
     QCOMPARE(fixes.size(), std::size_t(200));
-    QWindow* window = w.document.movieWindow()->windowHandle();
+    QWindow* window = mapWindow(w.document);
     // Fix 40 is shown from 9 s on (at 50 km/h), the 143rd from 29.6 s (after the turn).
     for (const int fix : {40, 143, 7}) {
         zoomInOn(w.document, fix);
         const QPoint at = pixelOfFix(w.document, fix);
-        QVERIFY(w.document.ui()->mapView->geometry().contains(w.document.ui()->mapView->mapFrom(w.document.movieWindow(), at)));
+        QWidget* view = w.document.ui()->mapView;
+        QVERIFY(view->rect().contains(view->mapFrom(view->window(), at)));
         const int seeks = w.movie()->seeks;
         QTest::mouseClick(window, Qt::LeftButton, {}, at);
         QTRY_VERIFY_WITH_TIMEOUT(w.movie()->seeks > seeks, 10000);
@@ -174,7 +182,7 @@ void MapRouteWindowTest::hoverTellsTimeOfDayAndSpeedInTheUnitShown()
     QCOMPARE(details(w.document).value("legend").toArray().first().toArray().at(1).toString(),
              QString::fromUtf8("0\u201315"));
 
-    QWindow* window = w.document.movieWindow()->windowHandle();
+    QWindow* window = mapWindow(w.document);
     const int fix = 55;
     zoomInOn(w.document, fix);
     const QPoint at = pixelOfFix(w.document, fix);
@@ -218,7 +226,7 @@ void MapRouteWindowTest::eventsOfTheThresholdsAreMarked()
     const int fix = events[0].toObject().value("fix").toInt();
     zoomInOn(w.document, fix);
     const int seeks = w.movie()->seeks;
-    QTest::mouseClick(w.document.movieWindow()->windowHandle(), Qt::LeftButton, {}, pixelOfFix(w.document, fix));
+    QTest::mouseClick(mapWindow(w.document), Qt::LeftButton, {}, pixelOfFix(w.document, fix));
     QTRY_VERIFY_WITH_TIMEOUT(w.movie()->seeks > seeks, 10000);
     QVERIFY(std::abs(w.movie()->currentTime().value_or(0.0) - (1.0 + fix / 5.0)) < 0.01);
 }
@@ -318,15 +326,15 @@ void MapRouteWindowTest::clickOnADriveSeeksOnTheDrivesTimeline()
     zoomInOn(document, fix);
     const QPoint at = pixelOfFix(document, fix);
     const int seeks = movie->seeks;
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(mapWindow(document), Qt::LeftButton, {}, at);
     QTRY_VERIFY_WITH_TIMEOUT(movie->seeks > seeks, 10000);
     const double t = movie->currentTime().value_or(-1.0);
     QVERIFY2(std::abs(t - (1.0 + fix / 5.0)) < 0.01, qPrintable(QString::number(t)));
     document.checkMovieTime();
     const QString clock = label(document, "driveClock");
     QVERIFY(!clock.isEmpty());
-    QTest::mouseMove(window->windowHandle(), at + QPoint(30, 30));
-    QTest::mouseMove(window->windowHandle(), at);
+    QTest::mouseMove(mapWindow(document), at + QPoint(30, 30));
+    QTest::mouseMove(mapWindow(document), at);
     QTRY_VERIFY_WITH_TIMEOUT(details(document).value("tooltip").toString().startsWith(clock + QString::fromUtf8(" \u00b7 ")),
                              10000);
 }
