@@ -114,10 +114,12 @@
     return new Legend();
   }
 
-  var kEventLetters = { 'harsh-braking': 'B', 'harsh-acceleration': 'A', 'sharp-turn': 'T', 'impact': '!' };
+  // The marks of the G-sensor plot and the events list: braking a downward triangle,
+  // speeding up an upward one, a turn a diamond, an impact a star.
+  var kEventMarks = { 'harsh-braking': '\u25bc', 'harsh-acceleration': '\u25b2', 'sharp-turn': '\u25c6', 'impact': '\u2731' };
 
   function eventIcon(kind) {
-    var letter = kEventLetters[kind] || '?';
+    var letter = kEventMarks[kind] || '?';
     return L.divIcon({
       className: 'tvx-event tvx-event-' + kind,
       iconSize: [20, 20],
