@@ -109,6 +109,21 @@ qint64 plainReads(const std::vector<FileRanges>& files, unsigned threads)
     return bytes;
 }
 
+// Drops the card's pages from the page cache, so the next read comes from the disk as
+// a card's first read after it is put in does. The pages must be clean for that.
+void dropFromPageCache(const std::vector<drives::FoundMovie>& movies)
+{
+    for (const auto& movie : movies) {
+        const int fd = ::open(QFile::encodeName(movie.path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
 template <typename F>
 double medianSeconds(int runs, F&& f)
 {
@@ -201,6 +216,21 @@ int main(int argc, char** argv)
         }
     });
 
+    // From the disk rather than memory: each run starts with the card out of the page cache.
+    options.cachePath.clear();
+    const double plainCold = medianSeconds(runs, [&] {
+        dropFromPageCache(movies);
+        plainReads(ranges, cores);
+    });
+    const double firstScanCold = medianSeconds(runs, [&] {
+        dropFromPageCache(movies);
+        const QString cache =
+            scratch.filePath(QStringLiteral("cold-%1.sqlite").arg(QDateTime::currentMSecsSinceEpoch()));
+        options.cachePath = cache;
+        drives::scanCard({dir}, options, keepGoing);
+        QFile::remove(cache);
+    });
+
     // The event loop beside a scan: a 1 ms timer notes the longest time between its turns.
     qint64 longestWaitNs = 0;
     {
@@ -232,6 +262,9 @@ int main(int argc, char** argv)
                 listing, uncached, uncached / plainAll, (uncached - listing) / plainAll, firstScan - uncached);
     std::printf("  on one thread, without a cache: %.3f s  ratio to plain reads on one: %.2f\n", uncachedOne,
                 uncachedOne / plainOne);
+    std::printf("from the disk (the card dropped from the page cache before each run): plain reads %.3f s, first "
+                "scan %.3f s, ratio %.2f\n",
+                plainCold, firstScanCold, firstScanCold / plainCold);
     std::printf("second scan, from the cache: %.3f s  (goal <= 0.2 s)\n", cachedScan);
     std::printf("longest event-loop wait during a scan: %.1f ms  (goal <= 50 ms)\n", double(longestWaitNs) / 1e6);
     std::printf("peak RSS of the scanning process: %.1f MiB\n", double(peakRssKb()) / 1024.0);
