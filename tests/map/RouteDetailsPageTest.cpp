@@ -281,6 +281,29 @@ private slots:
         QVERIFY(std::abs(centre[0].toDouble() - double(float(latitude))) < 1e-6);
     }
 
+    // A map folded away (its splitter handle dragged shut) when the route comes has no size
+    // to fit into: it fits once unfolded.
+    void hiddenMapFitsWhenShown()
+    {
+        freshMap();
+        GpsInfoList fixes = risingDrive();
+        for (std::size_t i = 0; i < fixes.size(); ++i)
+            fixes[i].latitude = float((48.80 + 0.002 * double(i)) * 100.0);
+        mView->setMaximumHeight(0);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(*mBridge, "map._leaflet.getSize().y").toInt() < 16, 10000);
+        showRoute(fixes, true);
+        QVERIFY(!detailsState().value("fitted").toBool());
+        QCOMPARE(mapState().value("following").toBool(), true);
+        mView->setMaximumHeight(QWIDGETSIZE_MAX);
+        QTRY_VERIFY_WITH_TIMEOUT(detailsState().value("fitted").toBool(), 10000);
+        QVERIFY(mapState().value("zoom").toInt() < 15);
+        const QJsonObject state = detailsState();
+        const QJsonArray route = state.value("routeBounds").toArray();
+        const QJsonArray view = state.value("mapBounds").toArray();
+        QVERIFY(view[0].toArray()[0].toDouble() <= route[0].toArray()[0].toDouble());
+        QVERIFY(view[1].toArray()[0].toDouble() >= route[1].toArray()[0].toDouble());
+    }
+
     void eventsAreMarkedWithKindAndTime()
     {
         freshMap();
