@@ -1,5 +1,6 @@
 #include "tools/tvx-telemetry/Cli.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,6 +72,9 @@ TEST(EventsCommand, TheIncidentFixtureHoldsOneHardBrakeAndOneImpact)
         const QJsonObject brake = found[0].toObject();
         EXPECT_NEAR(brake["time"].toDouble(), 6.0, 1.0) << c.file;
         EXPECT_NEAR(brake["peakG"].toDouble(), 0.6, 0.05) << c.file;
+        // Both recorders' clocks tell the brake's moment, the AVI's from its fix's fields.
+        EXPECT_TRUE(QDateTime::fromString(brake["timeOfDay"].toString(), Qt::ISODate).isValid())
+            << c.file << " " << out.toStdString();
         if (found.size() > 1) {
             const QJsonObject impact = found[1].toObject();
             EXPECT_DOUBLE_EQ(impact["time"].toDouble(), 9.0);

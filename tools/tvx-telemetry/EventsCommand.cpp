@@ -1,6 +1,7 @@
 #include "tools/tvx-telemetry/EventsCommand.h"
 
 #include "events/DrivingEvents.h"
+#include "telemetry/FixDecoding.h"
 #include "tools/tvx-telemetry/FileReading.h"
 #include "tools/tvx-telemetry/TextFormat.h"
 #include "tools/tvx-telemetry/Usage.h"
@@ -19,7 +20,12 @@ std::string eventsJson(const FileReading& file, const events::EventThresholds& t
         const events::DrivingEvent& e = found[i];
         std::optional<std::string> timeOfDay;
         if (e.fixIndex >= 0 && std::size_t(e.fixIndex) < reading.fixes.size()) {
-            const QDateTime& at = reading.fixes[std::size_t(e.fixIndex)].dateTime;
+            const telemetry::GPS_NMEA_INFO& fix = reading.fixes[std::size_t(e.fixIndex)];
+            // An AVI's fixes carry their date and time only as fields: read them in the local
+            // zone, as the window's clock does, so both tell the same time of the event.
+            const QDateTime at = fix.dateTime.isValid() ? fix.dateTime
+                                                        : telemetry::fixDateTime(fix.year, fix.month, fix.day,
+                                                                                 fix.hour, fix.minute, fix.second);
             if (at.isValid()) {
                 timeOfDay = at.toString(Qt::ISODate).toStdString();
             }
