@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QWebEngineUrlRequestInfo>
 
+#include <memory>
+
 namespace tvx::maptest {
 
 void RecordingInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
@@ -24,15 +26,20 @@ void RecordingPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level
 
 QVariant evaluate(map::MapBridge& bridge, const QString& script)
 {
-    bool done = false;
-    QVariant value;
-    bridge.evaluateForTesting(script, [&](const QVariant& v) {
-        value = v;
-        done = true;
+    // The page may answer after the wait has given up: the answer then lands in memory the
+    // callback shares, not in this frame's locals that are gone by then.
+    struct Answer {
+        bool done = false;
+        QVariant value;
+    };
+    auto answer = std::make_shared<Answer>();
+    bridge.evaluateForTesting(script, [answer](const QVariant& v) {
+        answer->value = v;
+        answer->done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 15000))
+    if (!QTest::qWaitFor([&] { return answer->done; }, 15000))
         qWarning("the map page gave no answer to: %s", qPrintable(script));
-    return value;
+    return answer->value;
 }
 
 QJsonObject mapState(map::MapBridge& bridge)
