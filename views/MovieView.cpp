@@ -3,6 +3,7 @@
 #include "playback/MpvMovie.h"
 #include "playback/MpvSession.h"
 #include "views/MovieGlSurface.h"
+#include "views/MovieSwSurface.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -99,7 +100,11 @@ playback::Movie* MovieView::movie() const
 
 QWidget* MovieView::surface() const
 {
-    return mNativeSurface ? mNativeSurface : static_cast<QWidget*>(mGlSurface);
+    if (mNativeSurface)
+        return mNativeSurface;
+    if (mSwSurface)
+        return mSwSurface;
+    return mGlSurface;
 }
 
 void MovieView::setMovie(playback::Movie* movie)
@@ -108,6 +113,8 @@ void MovieView::setMovie(playback::Movie* movie)
         return;
     if (mGlSurface)
         mGlSurface->setMovie(nullptr);
+    if (mSwSurface)
+        mSwSurface->setMovie(nullptr);
     if (mMovie)
         disconnect(mMovie, nullptr, this, nullptr);
     if (mSession)
@@ -129,6 +136,14 @@ void MovieView::setMovie(playback::Movie* movie)
             }
             connect(mMpvMovie, &playback::MpvMovie::frameShown, this, [this] { mMovieStarted = true; });
             mGlSurface->setMovie(mMpvMovie);
+        } else if (mOutput == VideoOutput::Software) {
+            if (!mSwSurface) {
+                mSwSurface = new MovieSwSurface(this);
+                mSwSurface->setGeometry(rect());
+                connect(mSwSurface, &MovieSwSurface::frameDrawn, this, &MovieView::glFrameDrawn);
+            }
+            connect(mMpvMovie, &playback::MpvMovie::frameShown, this, [this] { mMovieStarted = true; });
+            mSwSurface->setMovie(mMpvMovie);
         } else {
             if (!mNativeSurface) {
                 mNativeSurface = new NativeSurface(this);
@@ -174,6 +189,8 @@ void MovieView::releaseMovieHandle()
     // window in the native surface goes with the handle.
     if (mGlSurface)
         mGlSurface->releaseSessionHandle();
+    if (mSwSurface)
+        mSwSurface->releaseSessionHandle();
     mMpvMovie = nullptr;
     update();
 }
@@ -199,6 +216,10 @@ QImage MovieView::grabPicture()
 {
     if (mGlSurface && mGlSurface->isVisible())
         return mGlSurface->grabFramebuffer();
+    if (mSwSurface && mSwSurface->isVisible()) {
+        // The picture as painted: the frame on black.
+        return mSwSurface->grab().toImage();
+    }
     // mpv's window is no part of Qt's painting: read it back from the screen.
     QScreen* shown = screen();
     if (!shown || !window()->windowHandle())

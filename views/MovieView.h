@@ -22,6 +22,7 @@ class Movie;
 namespace tvx::views {
 
 class MovieGlSurface;
+class MovieSwSurface;
 
 class MovieView : public QWidget {
     Q_OBJECT
@@ -69,6 +70,7 @@ private:
     VideoOutput mOutput;
     QWidget* mNativeSurface = nullptr;
     MovieGlSurface* mGlSurface = nullptr;
+    MovieSwSurface* mSwSurface = nullptr;
     QPointer<playback::Movie> mMovie;
     QPointer<playback::MpvMovie> mMpvMovie;
     QPointer<playback::MpvSession> mSession;

@@ -37,7 +37,8 @@ VideoOutput decide()
         asked = QSettings().value(QStringLiteral("VideoOutput")).toString().toUtf8();
     const bool nativeWindows = QGuiApplication::platformName() == QLatin1String("xcb");
     if (parseVideoOutput(asked.trimmed().toLower(), &forced))
-        return nativeWindows || forced == VideoOutput::OpenGl ? forced : VideoOutput::OpenGl;
+        return nativeWindows || forced == VideoOutput::OpenGl || forced == VideoOutput::Software ? forced
+                                                                                                 : VideoOutput::OpenGl;
     // mpv embeds its own window only on X11.
     if (!nativeWindows)
         return VideoOutput::OpenGl;
@@ -67,13 +68,16 @@ QByteArray videoOutputName(VideoOutput output)
         return "gpu";
     case VideoOutput::OpenGl:
         return "opengl";
+    case VideoOutput::Software:
+        return "sw";
     }
     return {};
 }
 
 bool parseVideoOutput(const QByteArray& name, VideoOutput* output)
 {
-    for (VideoOutput candidate : {VideoOutput::NativeX11, VideoOutput::NativeGpu, VideoOutput::OpenGl}) {
+    for (VideoOutput candidate :
+         {VideoOutput::NativeX11, VideoOutput::NativeGpu, VideoOutput::OpenGl, VideoOutput::Software}) {
         if (name == videoOutputName(candidate)) {
             *output = candidate;
             return true;

@@ -8,7 +8,10 @@
 // API into an OpenGL widget ("opengl"), which makes Qt compose the whole window in OpenGL.
 //
 // The setting "VideoOutput" (or the environment variable TVX_VIDEO_OUTPUT, which wins)
-// forces one of "x11", "gpu", "opengl"; "auto" or anything else lets the machine decide.
+// forces one of "x11", "gpu", "opengl", "sw"; "auto" or anything else lets the machine
+// decide. "sw" (mpv's software renderer into an image that a raster widget paints) works
+// on any platform; measured on X11 with a software rasteriser it costs more than "x11"
+// (see bench/playback-cost), so it is only chosen when asked for.
 
 #include <QByteArray>
 
@@ -18,6 +21,7 @@ enum class VideoOutput {
     NativeX11, // mpv's x11 output in a native child window
     NativeGpu, // mpv's gpu output in a native child window
     OpenGl,    // mpv's render API in a QOpenGLWidget
+    Software,  // mpv's software renderer into an image painted by a raster widget
 };
 
 // The output for this process: decided on the first call, the same ever after.
@@ -26,7 +30,7 @@ VideoOutput videoOutput();
 // core, which spin while the window is composed several times a second and cost more than
 // they give; two are enough (LP_NUM_THREADS set by the user wins). GPU drivers ignore it.
 void prepareSoftwareRendering();
-// The name used by the setting, for messages and the benchmark: "x11", "gpu", "opengl".
+// The name used by the setting, for messages and the benchmark: "x11", "gpu", "opengl", "sw".
 QByteArray videoOutputName(VideoOutput output);
 // The output named by a setting value; empty for "auto" and unknown names.
 bool parseVideoOutput(const QByteArray& name, VideoOutput* output);
