@@ -430,7 +430,8 @@ void PlayerMovieTest::changesOfMoviePlayInOneHandle()
     // Page Down and Page Up go through the rows: each movie is loaded into the handle the
     // first one started, shows its own length and picture, and a damaged file in between
     // is presented and leaves the handle to the next.
-    auto document = documentWith({fixturePath("drive10.MOV"), fixturePath("short.AVI"),
+    // Long enough that none ends (and moves on by itself) while it is checked.
+    auto document = documentWith({fixturePath("drive10.MOV"), fixturePath("incident.MOV"),
                                   fixturePath("not-a-movie.MOV"), fixturePath("drive10.AVI")});
     QWidget* window = document->movieWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -448,8 +449,8 @@ void PlayerMovieTest::changesOfMoviePlayInOneHandle()
         Qt::Key key;
         int row;
         double seconds; // 0: fails
-    } steps[] = {{Qt::Key_PageDown, 1, 2.0}, {Qt::Key_PageDown, 2, 0.0}, {Qt::Key_PageDown, 3, 10.0},
-                 {Qt::Key_PageUp, 2, 0.0},   {Qt::Key_PageUp, 1, 2.0},    {Qt::Key_PageUp, 0, 10.0}};
+    } steps[] = {{Qt::Key_PageDown, 1, 20.0}, {Qt::Key_PageDown, 2, 0.0}, {Qt::Key_PageDown, 3, 10.0},
+                 {Qt::Key_PageUp, 2, 0.0},    {Qt::Key_PageUp, 1, 20.0},   {Qt::Key_PageUp, 0, 10.0}};
     for (const auto& step : steps) {
         const int before = errors.count();
         QTest::keyClick(window, step.key);
