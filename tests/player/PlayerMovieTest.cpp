@@ -441,8 +441,7 @@ void PlayerMovieTest::changesOfMoviePlayInOneHandle()
     auto* first = qobject_cast<tvx::playback::MpvMovie*>(document->selectedMovie());
     QVERIFY(first && first->handle());
     mpv_handle* const handle = first->handle();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(showAndActivate(window));
 
     QSignalSpy errors(document.get(), &MyDocument::errorPresented);
     const struct {
@@ -453,6 +452,9 @@ void PlayerMovieTest::changesOfMoviePlayInOneHandle()
                  {Qt::Key_PageUp, 2, 0.0},    {Qt::Key_PageUp, 1, 20.0},   {Qt::Key_PageUp, 0, 10.0}};
     for (const auto& step : steps) {
         const int before = errors.count();
+        // The window's keys need it to be the active one, which other tests' windows on the
+        // same display may take for a moment.
+        QVERIFY(showAndActivate(window));
         QTest::keyClick(window, step.key);
         QCOMPARE(document->selectedPlaylistIndexes(), row(step.row));
         if (step.seconds == 0.0) {
