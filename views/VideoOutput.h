@@ -10,8 +10,9 @@
 // The setting "VideoOutput" (or the environment variable TVX_VIDEO_OUTPUT, which wins)
 // forces one of "x11", "gpu", "opengl", "sw"; "auto" or anything else lets the machine
 // decide. "sw" (mpv's software renderer into an image that a raster widget paints) works
-// on any platform; measured on X11 with a software rasteriser it costs more than "x11"
-// (see bench/playback-cost), so it is only chosen when asked for.
+// on any platform. Measured on X11 with a software rasteriser (bench/playback-cost, one
+// quiet run) it took about a tenth less CPU than "x11" but dropped frames at 1080p30 where
+// "x11" dropped none, so it is only chosen when asked for.
 
 #include <QByteArray>
 
