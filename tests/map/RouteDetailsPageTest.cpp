@@ -281,15 +281,16 @@ private slots:
         QVERIFY(std::abs(centre[0].toDouble() - double(float(latitude))) < 1e-6);
     }
 
-    // A map folded away (its splitter handle dragged shut) when the route comes has no size
-    // to fit into: it fits once unfolded.
+    // A map folded to a sliver (its splitter handle dragged nearly shut) when the route comes
+    // has no size to fit into: it fits once unfolded. A view of no height at all is not
+    // always resized in the page, so the sliver is a few pixels high.
     void hiddenMapFitsWhenShown()
     {
         freshMap();
         GpsInfoList fixes = risingDrive();
         for (std::size_t i = 0; i < fixes.size(); ++i)
             fixes[i].latitude = float((48.80 + 0.002 * double(i)) * 100.0);
-        mView->setMaximumHeight(0);
+        mView->setMaximumHeight(8);
         QTRY_VERIFY_WITH_TIMEOUT(evaluate(*mBridge, "map._leaflet.getSize().y").toInt() < 16, 10000);
         showRoute(fixes, true);
         QVERIFY(!detailsState().value("fitted").toBool());
