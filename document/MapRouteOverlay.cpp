@@ -1,6 +1,7 @@
 #include "document/MapRouteOverlay.h"
 
 #include "document/DriveTexts.h"
+#include "document/EventRows.h"
 #include "map/MapBridge.h"
 #include "map/RouteDetails.h"
 #include "playback/DriveClock.h"
@@ -17,21 +18,6 @@ namespace {
 constexpr double kFixSeconds = 0.2;
 // Less than any frame: the moment is inside the fix's fifth of a second whatever rounds.
 constexpr double kInsideFix = 0.001;
-
-const char* eventLabel(events::EventKind kind)
-{
-    switch (kind) {
-    case events::EventKind::HarshBraking:
-        return "Harsh braking";
-    case events::EventKind::HarshAcceleration:
-        return "Harsh acceleration";
-    case events::EventKind::SharpTurn:
-        return "Sharp turn";
-    case events::EventKind::Impact:
-        return "Impact";
-    }
-    return "Event";
-}
 
 // The nearest fix with a position to i, no further than two seconds away (an event of
 // the G-sensor may fall on a second without a valid fix).
@@ -136,7 +122,7 @@ void MapRouteOverlay::update()
         map::RouteEventMark mark;
         mark.fixIndex = *at;
         mark.kind = events::eventKindName(event.kind);
-        mark.text = std::string(eventLabel(event.kind)) + " \u00b7 " + timeOfDay(event.movieSeconds) + " \u00b7 "
+        mark.text = eventKindText(event.kind).toStdString() + " \u00b7 " + timeOfDay(event.movieSeconds) + " \u00b7 "
                     + QString::number(event.peakG, 'f', 2).toStdString() + " g";
         input.events.push_back(std::move(mark));
     }

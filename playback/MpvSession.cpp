@@ -249,24 +249,12 @@ void MpvSession::load(MpvMovie* movie, const QByteArray& target)
         return;
     // Queued, so that the GUI thread does not wait while mpv's core is busy with the file
     // before; "replace" ends that one.
-    char name[] = "loadfile";
-    char replace[] = "replace";
-    mpv_node words[3];
-    words[0].format = MPV_FORMAT_STRING;
-    words[0].u.string = name;
-    words[1].format = MPV_FORMAT_STRING;
-    words[1].u.string = const_cast<char*>(target.constData());
-    words[2].format = MPV_FORMAT_STRING;
-    words[2].u.string = replace;
-    mpv_node_list list{3, words, nullptr};
-    mpv_node command;
-    command.format = MPV_FORMAT_NODE_ARRAY;
-    command.u.list = &list;
+    const char* command[] = {"loadfile", target.constData(), "replace", nullptr};
     mLoadRequest = ++mLastRequest;
     mLoadReplied = false;
     mEntryId = -1;
     mStarted = false;
-    const int result = mpv_command_node_async(mMpv, mLoadRequest, &command);
+    const int result = mpv_command_async(mMpv, mLoadRequest, command);
     if (result < 0) {
         mLoadRequest = 0;
         movie->loadFailed(result);
