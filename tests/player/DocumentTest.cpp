@@ -71,10 +71,7 @@ struct Harness {
     // Window shortcuts only reach an active window.
     bool activate() const
     {
-        QWidget* window = document->movieWindow();
-        window->show();
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window);
+        return showAndActivate(document->movieWindow());
     }
     // Presses key on the window until effect holds: other tests on the same display
     // may take the focus away for a moment.

@@ -41,9 +41,7 @@ private slots:
         MyDocument* document = controller.newDocument();
         QVERIFY(document);
         QWidget* window = document->movieWindow();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(showAndActivate(window));
 
         // Ctrl+, opens the dialog over the window.
         PreferencesDialog* dialog = nullptr;
